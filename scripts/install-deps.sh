@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Korvel needs on Debian 12.
+# Idempotent: asks apt only for the packages that are not installed yet.
+set -euo pipefail
+
+PACKAGES=(
+  g++ cmake make ninja-build pkg-config
+  libsdl2-dev
+  libfreetype-dev libfontconfig-dev fonts-liberation fonts-liberation2
+  libpng-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
+  xvfb xdotool x11-apps x11-utils libx11-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
