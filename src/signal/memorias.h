@@ -1,0 +1,54 @@
+// Signal memory: a ring of samples of one simulated signal taken at a fixed
+// period by linear interpolation between the engine's variable steps, with
+// its Fourier coefficients and harmonic measures.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace memorias {
+
+class TMEMORIA {
+public:
+    // Samples: elements PV[1..N] (PV[0] is unused), in ring order.
+    int32_t N = 0;
+    std::vector<double> PV;
+
+    bool SF_INICIALIZADA = false;  // AC and BC exist
+    double T0 = 0.0;  // reference point of the interpolation
+    double X0 = 0.0;
+    double DT = 0.0;  // sampling period
+    double TS = 0.0;  // time of the next sample
+    int32_t IS_ = 1;  // element that receives the next sample
+    std::vector<double> AC;  // AC[1..N div 2], cosine amplitudes
+    std::vector<double> BC;  // BC[1..N div 2], sine amplitudes
+    double A0 = 0.0;  // mean value of the window
+    double LONGBARRIDO = 0.0;  // window length N * DT
+
+    // CREATE_INIT: NDATOS samples every PERIODODEMUESTREO seconds, the first
+    // one X1 at time T1.
+    TMEMORIA(double PERIODODEMUESTREO, int NDATOS, double T1, double X1);
+    // FREE
+    virtual ~TMEMORIA();
+
+    double E(int K) const { return PV[K]; }
+
+    // Feeds the signal value X at time T (times never decrease except
+    // through RETROCESOBARRIDO).
+    virtual void TIC(double T, double X);
+    // A0, AC, BC of the present window.
+    virtual void FFT();
+    virtual void SF_INIT();
+    virtual void SF_DONE();
+
+    // Mean square of harmonic AN (0 <= AN <= N div 2) from the last FFT;
+    // 0 before the first FFT.
+    double POTENCIAARMONICA(int AN) const;
+    // RMS of harmonics 2..25 over RMS of harmonics 1..25; 0 before the first
+    // FFT and for a window without any of those harmonics.
+    double DISTORSIONARMONICA_25() const;
+    // Moves the memory's clock back by DELTAT.
+    void RETROCESOBARRIDO(double DELTAT);
+};
+
+}  // namespace memorias
