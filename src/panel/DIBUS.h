@@ -1,0 +1,36 @@
+// Fixed decorations of the control panel: background and bevelled column,
+// raised and pressed button faces with the emblem, and the credits window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace DIBUS {
+
+// The product's short name, shown on the tall credits button and in the
+// credits window; the same text as the graphics window's title.
+inline const std::string EMBLEMA = "Korvel";
+
+// Screen under the credits window, saved while it is shown.
+inline std::int32_t FONDO_VENTANA = 0;
+inline std::vector<unsigned char> PUNTERO_VENTANA;
+
+// Bevel of (X1, Y1)-(X2, Y2): bottom and left edges in BRILLO, top and right in SOMBRA.
+void MARCO_DESNIVEL(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2,
+                    std::int32_t SOMBRA, std::int32_t BRILLO);
+
+// Brown window background with the blue, double-bevelled panel column at the right.
+void DIBUJO_CONTROL_BOTONERA(std::int32_t ANCHOPX, std::int32_t ALTOPX);
+
+// Raised (INSIGNIA) and pressed (INSIGNIA_ON) button face; (X, Y) is the top-left
+// corner of the button rectangle, LONG its width and ALT its height. Faces higher
+// than 34 pixels show the emblem instead of NOMBRE.
+void INSIGNIA(std::int32_t X, std::int32_t Y, const std::string& NOMBRE, std::int32_t LONG, std::int32_t ALT);
+void INSIGNIA_ON(std::int32_t X, std::int32_t Y, const std::string& NOMBRE, std::int32_t LONG, std::int32_t ALT);
+
+// Shows the credits window and waits until a key is waiting (left in the buffer)
+// or a mouse button has been pressed and released; then restores the screen.
+void PONER_VENTANA_CREDITOS();
+
+}  // namespace DIBUS

@@ -1,0 +1,215 @@
+// The control panel: numeric parameters, labels, action entries, displays and
+// push buttons in the column right of the oscillograph, operated by one-letter
+// key codes (upper case increments or triggers, lower case decrements) and, for
+// the buttons, by the mouse; polled by the engine after every accepted step.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ucntrl {
+
+// A procedure without parameters, as the engine's hooks.
+using EXTPROC = void (*)();
+
+enum TMOUSEEVENT : std::uint8_t {
+  BOTONIZQABAJO = 0,   // left button went down
+  BOTONIZQARRIBA = 1,  // left button went up
+  ARRIVO = 2,          // the pointer entered the control
+  ABANDONO = 3,        // the pointer left the control
+  MOVIMIENTO = 4,      // the pointer moved
+  BOTONDERABAJO = 5,   // right button went down
+  BOTONDERARRIBA = 6,  // right button went up
+};
+
+inline constexpr double INTERLINEADO = 2.0;      // line spacing factor
+inline constexpr std::uint16_t COLORTEXTO = 14;  // every panel text is yellow
+
+// Offered to the controls in every pass without a waiting key; no control may use it.
+inline constexpr char SINTECLA = static_cast<char>(225);
+
+// A text line with a key code: TEXTO1, CAMPO blanks, TEXTO2. The base of every control.
+class TCTRL {
+ public:
+  // INIT: the key code is kept in upper case and the row moved down by 3.
+  TCTRL(char XLETRACONTROL, std::int32_t XRENGLON, const std::string& XTEXTO1,
+        const std::string& XTEXTO2, std::int32_t XCAMPO);
+  virtual ~TCTRL();  // DONE
+
+  virtual void ACTUARONKEY(char LETRA);
+  virtual void ACTUARONMOUSE(TMOUSEEVENT MOUSEEVENT);
+  virtual void WRITETXT(const std::string& TEXTO);
+  virtual void PINTAR();
+  virtual void INCREMENTAR();
+  virtual void DECREMENTAR();
+  virtual bool TOCADOXY(std::int32_t X, std::int32_t Y);
+
+  // The text PINTAR hands to WRITETXT (without the key prefix WRITETXT adds).
+  virtual std::string LINEA() const;
+
+  char LETRACONTROL;
+  std::int32_t RENGLON;
+  std::string TEXTO1;
+  std::string TEXTO2;
+  std::int32_t CAMPO;
+
+ protected:
+  // Clears the box of the line and writes TEXTO at the control's row.
+  void ESCRIBIRRENGLON(const std::string& TEXTO) const;
+};
+
+using PCTRL = TCTRL*;
+
+// A label; its key code is "L", and any L key repaints it.
+class TCTRLTEXTO : public TCTRL {
+ public:
+  TCTRLTEXTO(std::int32_t XRENGLON, const std::string& XTEXTO1);
+  void WRITETXT(const std::string& TEXTO) override;
+};
+
+// A real parameter of the circuit, changed by INCVAL within [MINVAL, MAXVAL].
+// A negative DECIMALES shows it in exponential notation.
+class TCTRLNREALINC : public TCTRL {
+ public:
+  TCTRLNREALINC(char XLETRACONTROL, std::int32_t XRENGLON, const std::string& XTEXTO1,
+                const std::string& XTEXTO2, std::int32_t XCAMPO, std::int32_t XDECIMALES,
+                double XMINVAL, double XMAXVAL, double XDEFVAL, double XINCVAL,
+                double& VARIABLECONTROLADA);
+  void PINTAR() override;
+  void INCREMENTAR() override;
+  void DECREMENTAR() override;
+  std::string LINEA() const override;
+
+  std::int32_t DECIMALES;
+  double MINVAL;
+  double MAXVAL;
+  double DEFVAL;
+  double INCVAL;
+  double* PVAR;
+};
+
+// A read-only display of a real result; DEFVAL holds the value shown last, and
+// a key only makes it repaint when the value has changed since.
+class TDSPLYNREAL : public TCTRLNREALINC {
+ public:
+  TDSPLYNREAL(std::int32_t XRENGLON, const std::string& XTEXTO1, const std::string& XTEXTO2,
+              std::int32_t XCAMPO, std::int32_t XDECIMALES, double& VARIABLECONTROLADA);
+  void ACTUARONKEY(char LETRA) override;
+  void WRITETXT(const std::string& TEXTO) override;
+};
+
+// An integer parameter of the circuit.
+class TCTRLNENTERO : public TCTRL {
+ public:
+  TCTRLNENTERO(char XLETRACONTROL, std::int32_t XRENGLON, const std::string& XTEXTO1,
+               const std::string& XTEXTO2, std::int32_t XCAMPO, std::int32_t XMINVAL,
+               std::int32_t XMAXVAL, std::int32_t XDEFVAL, std::int32_t XINCVAL,
+               std::int32_t& VARIABLECONTROLADA);
+  void PINTAR() override;
+  void INCREMENTAR() override;
+  void DECREMENTAR() override;
+  std::string LINEA() const override;
+
+  std::int32_t MINVAL;
+  std::int32_t MAXVAL;
+  std::int32_t DEFVAL;
+  std::int32_t INCVAL;
+  std::int32_t* PVAR;
+};
+
+// An action entry: both cases of its letter call PROC, without repainting.
+class TCTRLPROCEDURE : public TCTRL {
+ public:
+  TCTRLPROCEDURE(char XLETRA, std::int32_t XRENGLON, const std::string& XTEXTO1, EXTPROC XPROC);
+  void PINTAR() override;
+  void INCREMENTAR() override;
+  void DECREMENTAR() override;
+  std::string LINEA() const override;
+
+  EXTPROC PROC;
+};
+
+// A push button, raised or pressed (APRETADO); runs XPROC on a left click over it.
+// Its face is drawn raised when it is created.
+class TCTRLBOTON : public TCTRL {
+ public:
+  TCTRLBOTON(std::int32_t NXX1, std::int32_t NYY1, std::int32_t NXX2, std::int32_t NYY2,
+             const std::string& XTEXTO1, EXTPROC NXPROC);
+  void ACTUARONMOUSE(TMOUSEEVENT MOUSEEVENT) override;
+  void WRITETXT(const std::string& TEXTO) override;
+  bool TOCADOXY(std::int32_t X, std::int32_t Y) override;
+  virtual void PAINT();
+
+  EXTPROC XPROC;
+  bool APRETADO;
+  std::int32_t XX1;
+  std::int32_t YY1;
+  std::int32_t XX2;
+  std::int32_t YY2;
+};
+
+// An ordered list of controls that owns them, with the one the pointer is over.
+class TCONTROLES {
+ public:
+  TCONTROLES();
+  virtual ~TCONTROLES();
+  TCONTROLES(const TCONTROLES&) = delete;
+  TCONTROLES& operator=(const TCONTROLES&) = delete;
+
+  // Empties the list (releasing its controls) and forgets the active control.
+  void INIT();
+  // Appends P; the list owns it from now on.
+  void INSERT(PCTRL P);
+
+  virtual void ACTUARONKEY(char LETRA);
+  virtual void ACTUARONMOUSE(std::int32_t X, std::int32_t Y, TMOUSEEVENT EVENTO);
+  PCTRL PTOCADOXY(std::int32_t X, std::int32_t Y);
+  void PINTAR();
+
+  std::vector<std::unique_ptr<TCTRL>> LISTA;
+  PCTRL PACTIVO;
+};
+
+// Value formatting of the numeric lines: fixed point with DECIMALES digits, or
+// exponential with two significant digits when DECIMALES is negative, padded on
+// the left to CAMPO characters (a longer number is written in full).
+std::string FORMATOREAL(double VALOR, std::int32_t CAMPO, std::int32_t DECIMALES);
+std::string FORMATOENTERO(std::int32_t VALOR, std::int32_t CAMPO);
+
+// The panel's caption at the bottom right.
+inline const std::string CARTEL = "Korvel - panel de control";
+
+// Module state.
+inline TCONTROLES CONTROLES;  // the three buttons, then the circuit's controls
+inline TCONTROLES DISPLAYS;   // refreshed periodically
+inline EXTPROC USRINICIO = nullptr;
+inline EXTPROC USRPESCA = nullptr;
+inline bool PAUSA = false;
+inline std::int32_t CONTADOR = 0;
+inline std::int32_t TICSVISUALIZACION = 50;
+inline std::uint16_t XX = 100;
+inline std::uint16_t YY = 100;
+inline bool IZQUIERDA = false;
+inline bool CENTRO = false;
+inline bool DERECHA = false;
+
+// Program start: refresh counter and the remembered pointer state.
+void INITIALIZE();
+
+// Sets up the panel for a run: opens the graphics, draws the column, creates the
+// credits, pause and exit buttons and wraps the circuit's INICIO and PESCA hooks.
+// Call it after the circuit has installed its hooks, before inserting controls.
+void INIT();
+void INSERT(PCTRL P);
+void INSERTDISPLAY(PCTRL P);
+
+void UCNTRLINICIO();  // installed as INICIO: circuit's start-up, then paints the panel
+void UCNTRLPESCA();   // installed as PESCA: circuit's after-step, then one or more polling passes
+
+void PPAUSA();    // pause button: beep and toggle PAUSA
+void CREDITOS();  // credits button: beep and show the credits window
+void WRITECARTEL();
+
+}  // namespace ucntrl
