@@ -1,0 +1,215 @@
+// Graphics window, keyboard and mouse in the BGI programming model.
+//
+// One drawing surface of one byte per pixel holding a colour number 0..15 of
+// the 16-colour palette. Coordinates are pixels, origin top-left, y downward,
+// relative to the present viewport. Every drawing call is visible at once: a
+// platform thread of its own owns the window, pumps its events and presents
+// the surface continuously; drawing and presenting share one lock, so a
+// primitive is never shown half drawn.
+//
+// Video modes, chosen by environment variables read by InitGraph:
+//   KORVEL_VIDEO=headless  no window and no SDL video at all; the same surface
+//                          and operations, driven and inspected through
+//                          platform/headless.h (inject keys and mouse events,
+//                          read pixels). Tests that draw use it:
+//                            setenv("KORVEL_VIDEO", "headless", 1);
+//                            setenv("KORVEL_SCREEN", "640x480", 1);  // optional
+//                            wingraph::InitGraph(2, 12, "Korvel");
+//   KORVEL_SCREEN=WxH      surface size in headless mode (default 1024x768).
+//   anything else          an SDL2 borderless window covering the whole desktop.
+//
+// Threads: all drawing, state and polling calls are made from one thread (the
+// simulation thread). Keyboard and mouse input arrives from the platform
+// thread into the key ring and the mouse ring.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace wingraph {
+
+// ---- InitGraph arguments and GraphResult codes -----------------------------
+constexpr int Palette16Driver = 2;  // the 16-colour palette driver
+constexpr int FullScreenMode = 12;  // one window covering the whole desktop
+
+constexpr int grOk = 0;
+constexpr int grNoWindow = -1;     // the window (or the video system) could not be opened
+constexpr int grInvalidMode = -2;  // driver or mode not supported
+constexpr int grError = -11;       // a parameter out of range (e.g. colour not 0..15)
+
+// ---- line styles (SetLineStyle) --------------------------------------------
+constexpr int SolidLn = 0;
+constexpr int DottedLn = 1;
+constexpr int DashDotLn = 2;
+constexpr int DashedLn = 3;
+constexpr int DashDotDotLn = 4;
+constexpr int UserBitLn = 5;  // the 16-bit user pattern, most significant bit first
+constexpr int NormWidth = 1;
+constexpr int ThickWidth = 3;
+
+// ---- fill styles (SetFillStyle) --------------------------------------------
+constexpr int EmptyFill = 0;  // fills with the background colour
+constexpr int SolidFill = 1;
+
+// ---- write and put modes ---------------------------------------------------
+constexpr int CopyPut = 0;  // SetWriteMode / PutImage: pixels are copied
+constexpr int XorPut = 1;   // PutImage only
+constexpr int OrPut = 2;    // PutImage only
+constexpr int AndPut = 3;   // PutImage only
+constexpr int NotPut = 4;   // PutImage only: the inverted image is copied
+
+// ---- text (SetTextStyle / SetTextJustify) ----------------------------------
+constexpr int CourierNewFont = 0;     // Liberation Mono
+constexpr int MSSansSerifFont = 1;    // Liberation Sans
+constexpr int TimesNewRomanFont = 2;  // Liberation Serif
+constexpr int ArialFont = 3;          // Liberation Sans
+constexpr int HorizDir = 0;
+constexpr int VertDir = 90;  // rotated a quarter turn counter-clockwise, reading upward
+constexpr int LeftText = 0;
+constexpr int CenterText = 1;
+constexpr int RightText = 2;
+constexpr int TopText = 0;
+constexpr int BottomText = 1;  // 1 is bottom, not centre
+constexpr int BaselineText = 2;
+constexpr int DefaultTextHeight = 16;  // pixels, for size 0
+constexpr std::size_t MaxTextLength = 255;
+
+// ---- settings records -------------------------------------------------------
+struct LineSettingsType {
+  int linestyle = SolidLn;
+  std::uint16_t pattern = 0xFFFF;
+  int thickness = NormWidth;
+};
+
+struct TextSettingsType {
+  int font = CourierNewFont;
+  int direction = HorizDir;
+  int charsize = 0;
+  int horiz = LeftText;
+  int vert = TopText;
+};
+
+struct ViewPortType {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool clip = false;
+};
+
+// ---- mouse events (PollMouseEvent) -----------------------------------------
+constexpr int MouseButtonLeft = 1;
+constexpr int MouseButtonRight = 2;
+constexpr int MouseButtonMiddle = 4;
+
+enum MouseAction : int {
+  MouseActionMove = 1,
+  MouseActionPress = 2,
+  MouseActionRelease = 3,
+  MouseActionWheel = 4,
+};
+
+struct MouseEventType {
+  int action = MouseActionMove;  // MouseAction
+  int x = 0, y = 0;              // window position of the event
+  int buttons = 0;               // button bits held after the event
+  int button = 0;                // the button pressed or released (one bit), else 0
+  int wheel = 0;                 // wheel turn: +1 away from the user, -1 toward
+};
+
+// ---- window lifetime --------------------------------------------------------
+// Opens the graphics window (or the headless surface) and resets every setting
+// to its default: colour 15, background 0, solid 1-pixel lines, solid fill in
+// 15, font 0 at 16 pixels, horizontal, left/top, the whole surface as viewport
+// without clipping, copy mode. The surface is cleared to 0. GraphResult tells
+// the outcome. Calling it while the window is open only resets the settings.
+void InitGraph(int driver, int mode, const std::string& title);
+// Result of the last InitGraph (or of a rejected call), then reset to grOk.
+int GraphResult();
+// Closes the window. Safe to call twice, before any InitGraph, and from an
+// exit procedure (std::atexit) while the program ends.
+void CloseGraph();
+bool GraphOpen();
+
+int GetMaxX();
+int GetMaxY();
+
+// ---- state ------------------------------------------------------------------
+void SetColor(int color);
+int GetColor();
+void SetBkColor(int color);
+int GetBkColor();
+void SetWriteMode(int mode);  // CopyPut only; anything else is ignored
+int GetWriteMode();
+void SetLineStyle(int linestyle, std::uint16_t pattern, int thickness);
+void GetLineSettings(LineSettingsType& settings);
+void SetFillStyle(int pattern, int color);
+void GetFillSettings(int& pattern, int& color);
+void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
+void GetViewSettings(ViewPortType& viewport);
+void SetTextStyle(int font, int direction, int charsize);
+void SetTextJustify(int horiz, int vert);
+void GetTextSettings(TextSettingsType& settings);
+
+// ---- drawing ------------------------------------------------------------------
+// Coordinates may lie anywhere in the int range: what falls outside the
+// surface (or outside a clipping viewport) is not drawn.
+void Line(int x1, int y1, int x2, int y2);
+void Rectangle(int x1, int y1, int x2, int y2);
+void Bar(int x1, int y1, int x2, int y2);
+void PutPixel(int x, int y, int color);
+int GetPixel(int x, int y);  // 0 outside the surface
+void Arc(int x, int y, int stangle, int endangle, int radius);
+void Circle(int x, int y, int radius);
+void ClearViewPort();
+void ClearDevice();  // whole surface to the background colour, viewport reset
+
+// ---- text ---------------------------------------------------------------------
+// CP850 byte strings; at most MaxTextLength bytes are used.
+void OutTextXY(int x, int y, const std::string& text);
+int TextWidth(const std::string& text);
+int TextHeight(const std::string& text);
+
+// ---- images -------------------------------------------------------------------
+// An image buffer is 8 bytes of header (width and height as 32-bit values)
+// followed by width x height colour bytes.
+unsigned ImageSize(int x1, int y1, int x2, int y2);
+void GetImage(int x1, int y1, int x2, int y2, void* bitmap);
+void PutImage(int x, int y, const void* bitmap, int mode);
+
+// ---- keyboard -------------------------------------------------------------------
+// The key ring holds at most 31 characters; when full, the oldest character
+// (or the oldest 0-and-code pair of an extended key) is dropped. Extended keys
+// give 0 followed by a code; the window's close command gives 0 then 107.
+bool KeyPressed();  // never waits
+char ReadKey();     // waits for a character; compare as unsigned char
+void ClearKeyBuffer();
+
+// ---- mouse ------------------------------------------------------------------------
+// Every move, press, release and wheel turn in the window goes into a ring of
+// 16 events (the oldest overwritten when full); the latest position and button
+// state are kept separately.
+bool PollMouseEvent(MouseEventType& event);  // oldest event, left in the ring
+bool GetMouseEvent(MouseEventType& event);   // oldest event, removed
+int GetMouseX();
+int GetMouseY();
+int GetMouseButtons();  // bits: 1 left, 2 right, 4 middle
+void SetMouseXY(int x, int y);  // only while the window is in the foreground
+
+// ---- sound ----------------------------------------------------------------------
+// Plays a tone and returns when it has ended; without an audio device it only
+// takes the time.
+void Sound(int frequency, int duration_ms);
+
+// ---- screenshots and null drawing ------------------------------------------------
+// Writes the surface as a PNG (8-bit palette, the 16 colours). False on failure.
+bool SaveScreenshot(const std::string& path);
+// While on, every drawing and text call returns at once (state setters still
+// work); for benchmarks of the simulation alone.
+void SetNullDrawing(bool on);
+bool NullDrawing();
+
+// ---- palette ---------------------------------------------------------------------
+struct RGB {
+  std::uint8_t r, g, b;
+};
+RGB PaletteColour(int color);  // colour & 15
+
+}  // namespace wingraph
