@@ -1,0 +1,167 @@
+#include "engine/FormaEc.h"
+
+#include <cmath>
+#include <utility>
+
+#include "engine/cprocs.h"
+#include "engine/filusr.h"
+#include "engine/horrores.h"
+#include "engine/lib_basi.h"
+#include "engine/variable.h"
+#include "numeric/xmatdefs.h"
+
+namespace FormaEc {
+
+using namespace variable;
+
+namespace {
+
+// The elimination's shared variables and its two nested steps.
+struct Escalador {
+  cytipos::TMATSISTEMA& A;
+  int32_t PIV = 1;
+  int32_t PM = 0;
+  int32_t PF1 = 0;
+  int32_t PC1 = 0;
+
+  bool PRUEBAPIVOTE() {
+    for (;;) {
+      if (PF1 - REDUNDANCIA < PIV) return false;
+      PM = cprocs::POINTMAXCOL(A, static_cast<uint16_t>(PIV), static_cast<uint16_t>(PF1),
+                               static_cast<uint16_t>(PIV));
+      if (PM != PIV) {
+        cprocs::INTERCAFILA(A[PIV], A[PM], static_cast<uint16_t>(PIV),
+                            static_cast<uint16_t>(PC1));
+      }
+      if (std::fabs(A[PIV][PIV]) >= CERO) return true;
+      if (PIV <= NN) horrores::ERROR("FormaEc.PruebaPivote: CIRCUITO INCONEXO");
+      // The derivative at position p is not determined: set that state aside
+      // at the last free position and try the next one here.
+      const int32_t p = PIV - NN;
+      REDUNDANCIA = static_cast<uint16_t>(REDUNDANCIA + 1);
+      if (PF1 - REDUNDANCIA < PIV) return false;
+      const int32_t q = NX - REDUNDANCIA + 1;
+      cprocs::INTERCACOL(A, static_cast<uint16_t>(NN + p), static_cast<uint16_t>(NN + q), 1,
+                         PF1);
+      cprocs::INTERCACOL(A, static_cast<uint16_t>(N + p), static_cast<uint16_t>(N + q), 1, PF1);
+      std::swap(INDX[p], INDX[q]);
+    }
+  }
+
+  // Each row left without a pivot is a constraint among the states; its time
+  // derivative takes its place, so every state still gets a derivative.
+  void ELIMINEREDUNDANTES() {
+    const int32_t PFR = NN + NX - REDUNDANCIA + 1;
+    for (int32_t k = NN + 2; k <= PFR - 1; ++k) {
+      for (int32_t c = NN + 1; c <= k - 1; ++c) A[k][c] = 0.0;
+    }
+    for (int32_t k = PFR; k <= PF1; ++k) {
+      for (int32_t s = 1; s <= NX; ++s) {
+        A[k][NN + s] = A[k][N + s];
+        A[k][N + s] = 0.0;
+      }
+      A[k][N + NX + 1] = 0.0;
+      for (int32_t c = N + NX + 2; c <= PC1; ++c) {
+        if (!xmatdefs::ESCERO(A[k][c])) {
+          horrores::ERROR("FormaEc.EliminarRedundantes: SERIA NECESARIO DERIVAR UNA ENTRADA");
+        }
+      }
+    }
+    REDUNDANCIA = 0;
+    PIV = NN + 1;
+  }
+
+  void EliminacionHaciaAdelante() {
+    while (PRUEBAPIVOTE()) {
+      cprocs::ELIMINACION1(A, PIV, PF1, PC1);
+      PIV = PIV + 1;
+    }
+  }
+
+  void Run() {
+    PIV = 1;
+    REDUNDANCIA = 0;
+    PF1 = NN + NX;
+    PC1 = NN + 2 * NX + NINDEP + 1;
+    EliminacionHaciaAdelante();
+    if (REDUNDANCIA > 0) {
+      ELIMINEREDUNDANTES();
+      EliminacionHaciaAdelante();
+    }
+    if (REDUNDANCIA > 0) horrores::ERROR("FormaEc.escaler: NO PUEDO RESOLVER LA REDUNDANCIA.");
+    // Back substitution touches only the known columns.
+    for (PIV = PF1; PIV >= 2; --PIV) {
+      if (std::fabs(A[PIV][PIV]) > CERO) {
+        cprocs::DIVFILA(A[PIV], N + 1, PC1, A[PIV][PIV]);
+      } else {
+        horrores::ERROR("FormaEc.escaler, abs(piv)= 0 en ESCA2");
+      }
+      for (int32_t r = 1; r <= PIV - 1; ++r) {
+        if (std::fabs(A[r][PIV]) > CERO) {
+          cprocs::SUMFILAFAC(A[r], A[PIV], static_cast<uint16_t>(N + 1),
+                             static_cast<uint16_t>(PC1), -A[r][PIV]);
+        }
+      }
+    }
+    if (PF1 >= 1) cprocs::DIVFILA(A[1], N + 1, PC1, A[1][1]);
+  }
+};
+
+}  // namespace
+
+void BORRE(cytipos::TVECTFILA& x) { lib_basi::BORRE(x); }
+
+void LIMPIE() {
+  for (int32_t k = 1; k <= N; ++k) BORRE(M[k]);
+  for (int32_t k = 0; k <= N; ++k) ARBV[k] = -1;
+  for (int32_t k = 1; k <= NX; ++k) {
+    X[k] = X0[k];
+    INDX[k] = static_cast<uint16_t>(k);
+  }
+  X0 = X;
+}
+
+void COMPILE() {
+  CHEK = false;
+  NVE = 0;
+  ND = 0;
+  LIMPIE();
+  filusr::CIRT1();
+  NVECIRT1 = NVE;
+  filusr::CIRT2();
+}
+
+void CHEQUEO() {
+  CHEK = true;
+  ND = 0;
+  NVE = NVECIRT1;
+  filusr::CIRT2();
+}
+
+void DIMENCIONE() {
+  for (int32_t k = 1; k <= cytipos::QNX; ++k) INDX[k] = static_cast<uint16_t>(k);
+  V[0] = 0.0;
+  // Room for everything the first pass may enter, whatever the circuit holds.
+  NM = cytipos::QNM;
+  NX = 1;
+  N = cytipos::QN;
+  COMPILE();
+  // LIMPIE has just overwritten X0[2..12]; the circuit sets them again.
+  filusr::INICIO();
+  NX = NVE;
+  NDIODOS = ND;
+  N = NN + NX;
+  NM = N + NX + NINDEP + 1;
+}
+
+void ESCALER(cytipos::TMATSISTEMA& A) {
+  Escalador e{A};
+  e.Run();
+}
+
+void OBTENERECUACIONES() {
+  COMPILE();
+  ESCALER(M);
+}
+
+}  // namespace FormaEc

@@ -1,0 +1,52 @@
+// Runs a circuit: sizing, switch-state iteration, forward Euler with an
+// adaptive step, and the trace log "korvel.log".
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace simul2 {
+
+#ifdef KORVEL_AUTOTRACE
+inline constexpr bool AUTOTRACE = true;
+#else
+inline constexpr bool AUTOTRACE = false;
+#endif
+
+inline constexpr const char* NOMBREFLOG = "korvel.log";
+
+// A switch-state iteration that has not settled after this many formulations
+// never will for the circuits of this program; it is reported, not waited for.
+inline constexpr int MAXPASADASBEE = 1000;
+
+inline std::FILE* FLOG = nullptr;
+
+// Runs the installed circuit from TINICIAL. Returns only when a normally
+// accepted step leaves T > TFINAL.
+void PASEO();
+
+// One step evaluation from T and X0 with step dt, ending with the checking pass.
+void RUNC(double dt);
+
+// True when the requested positions DX equal the formulated ones DX0.
+bool IGULEE();
+
+// Finds a switch state the circuit agrees with, formulates it, and sets
+// DTMAX, DTMIN and DT.
+void BEE();
+
+// Writes one trace line ending with xc.
+void TRACE(char xc);
+
+// A real as the trace writes it: sign position, d.dE+ddd (9 characters).
+std::string FORMATOTRAZA(double x);
+
+void ABRIRFLOG();
+void CERRARFLOG();
+
+// Start-up: creates (or empties) the log and registers ALFINAL with atexit.
+void ALINICIO();
+void ALFINAL();
+inline void INITIALIZE() { ALINICIO(); }
+
+}  // namespace simul2
