@@ -1,0 +1,405 @@
+#include "numeric/Wrfftf01.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "numeric/wRFFTI01.h"
+
+namespace Wrfftf01 {
+
+namespace {
+
+// Column-major 1-based views of a flat 1-based array, so that the passes read
+// like their multi-dimensional formulation.
+template <typename D>
+class V3 {
+public:
+    V3(D* base, int32_t d1, int32_t d2) : p_(base), d1_(d1), d2_(d2) {}
+    D& operator()(int32_t i, int32_t j, int32_t k) const {
+        return p_[i + d1_ * ((j - 1) + d2_ * (k - 1))];
+    }
+
+private:
+    D* p_;
+    int32_t d1_, d2_;
+};
+
+template <typename D>
+class V2 {
+public:
+    V2(D* base, int32_t d1) : p_(base), d1_(d1) {}
+    D& operator()(int32_t i, int32_t j) const { return p_[i + d1_ * (j - 1)]; }
+
+private:
+    D* p_;
+    int32_t d1_;
+};
+
+constexpr double TPI = 6.283185307179586;
+
+}  // namespace
+
+void RADF2(int32_t IDO, int32_t L1, const double CCp[], double CHp[], const double WA1[]) {
+    const V3<const double> CC(CCp, IDO, L1);
+    const V3<double> CH(CHp, IDO, 2);
+    for (int32_t K = 1; K <= L1; ++K) {
+        CH(1, 1, K) = CC(1, K, 1) + CC(1, K, 2);
+        CH(IDO, 2, K) = CC(1, K, 1) - CC(1, K, 2);
+    }
+    if (IDO < 2) return;
+    if (IDO > 2) {
+        const int32_t IDP2 = IDO + 2;
+        for (int32_t K = 1; K <= L1; ++K) {
+            for (int32_t I = 3; I <= IDO; I += 2) {
+                const int32_t IC = IDP2 - I;
+                const double TR2 = WA1[I - 2] * CC(I - 1, K, 2) + WA1[I - 1] * CC(I, K, 2);
+                const double TI2 = WA1[I - 2] * CC(I, K, 2) - WA1[I - 1] * CC(I - 1, K, 2);
+                CH(I, 1, K) = CC(I, K, 1) + TI2;
+                CH(IC, 2, K) = TI2 - CC(I, K, 1);
+                CH(I - 1, 1, K) = CC(I - 1, K, 1) + TR2;
+                CH(IC - 1, 2, K) = CC(I - 1, K, 1) - TR2;
+            }
+        }
+        if (IDO % 2 == 1) return;
+    }
+    for (int32_t K = 1; K <= L1; ++K) {
+        CH(1, 2, K) = -CC(IDO, K, 2);
+        CH(IDO, 1, K) = CC(IDO, K, 1);
+    }
+}
+
+void RADF3(int32_t IDO, int32_t L1, const double CCp[], double CHp[], const double WA1[],
+           const double WA2[]) {
+    constexpr double TAUR = -0.5;
+    constexpr double TAUI = 0.86602540378443864676;  // sin(2 pi / 3)
+    const V3<const double> CC(CCp, IDO, L1);
+    const V3<double> CH(CHp, IDO, 3);
+    for (int32_t K = 1; K <= L1; ++K) {
+        const double CR2 = CC(1, K, 2) + CC(1, K, 3);
+        CH(1, 1, K) = CC(1, K, 1) + CR2;
+        CH(1, 3, K) = TAUI * (CC(1, K, 3) - CC(1, K, 2));
+        CH(IDO, 2, K) = CC(1, K, 1) + TAUR * CR2;
+    }
+    if (IDO == 1) return;
+    const int32_t IDP2 = IDO + 2;
+    for (int32_t K = 1; K <= L1; ++K) {
+        for (int32_t I = 3; I <= IDO; I += 2) {
+            const int32_t IC = IDP2 - I;
+            const double DR2 = WA1[I - 2] * CC(I - 1, K, 2) + WA1[I - 1] * CC(I, K, 2);
+            const double DI2 = WA1[I - 2] * CC(I, K, 2) - WA1[I - 1] * CC(I - 1, K, 2);
+            const double DR3 = WA2[I - 2] * CC(I - 1, K, 3) + WA2[I - 1] * CC(I, K, 3);
+            const double DI3 = WA2[I - 2] * CC(I, K, 3) - WA2[I - 1] * CC(I - 1, K, 3);
+            const double CR2 = DR2 + DR3;
+            const double CI2 = DI2 + DI3;
+            CH(I - 1, 1, K) = CC(I - 1, K, 1) + CR2;
+            CH(I, 1, K) = CC(I, K, 1) + CI2;
+            const double TR2 = CC(I - 1, K, 1) + TAUR * CR2;
+            const double TI2 = CC(I, K, 1) + TAUR * CI2;
+            const double TR3 = TAUI * (DI2 - DI3);
+            const double TI3 = TAUI * (DR3 - DR2);
+            CH(I - 1, 3, K) = TR2 + TR3;
+            CH(IC - 1, 2, K) = TR2 - TR3;
+            CH(I, 3, K) = TI2 + TI3;
+            CH(IC, 2, K) = TI3 - TI2;
+        }
+    }
+}
+
+void RADF4(int32_t IDO, int32_t L1, const double CCp[], double CHp[], const double WA1[],
+           const double WA2[], const double WA3[]) {
+    constexpr double HSQT2 = 0.70710678118654752440;  // sqrt(2) / 2
+    const V3<const double> CC(CCp, IDO, L1);
+    const V3<double> CH(CHp, IDO, 4);
+    for (int32_t K = 1; K <= L1; ++K) {
+        const double TR1 = CC(1, K, 2) + CC(1, K, 4);
+        const double TR2 = CC(1, K, 1) + CC(1, K, 3);
+        CH(1, 1, K) = TR1 + TR2;
+        CH(IDO, 4, K) = TR2 - TR1;
+        CH(IDO, 2, K) = CC(1, K, 1) - CC(1, K, 3);
+        CH(1, 3, K) = CC(1, K, 4) - CC(1, K, 2);
+    }
+    if (IDO < 2) return;
+    if (IDO > 2) {
+        const int32_t IDP2 = IDO + 2;
+        for (int32_t K = 1; K <= L1; ++K) {
+            for (int32_t I = 3; I <= IDO; I += 2) {
+                const int32_t IC = IDP2 - I;
+                const double CR2 = WA1[I - 2] * CC(I - 1, K, 2) + WA1[I - 1] * CC(I, K, 2);
+                const double CI2 = WA1[I - 2] * CC(I, K, 2) - WA1[I - 1] * CC(I - 1, K, 2);
+                const double CR3 = WA2[I - 2] * CC(I - 1, K, 3) + WA2[I - 1] * CC(I, K, 3);
+                const double CI3 = WA2[I - 2] * CC(I, K, 3) - WA2[I - 1] * CC(I - 1, K, 3);
+                const double CR4 = WA3[I - 2] * CC(I - 1, K, 4) + WA3[I - 1] * CC(I, K, 4);
+                const double CI4 = WA3[I - 2] * CC(I, K, 4) - WA3[I - 1] * CC(I - 1, K, 4);
+                const double TR1 = CR2 + CR4;
+                const double TR4 = CR4 - CR2;
+                const double TI1 = CI2 + CI4;
+                const double TI4 = CI2 - CI4;
+                const double TI2 = CC(I, K, 1) + CI3;
+                const double TI3 = CC(I, K, 1) - CI3;
+                const double TR2 = CC(I - 1, K, 1) + CR3;
+                const double TR3 = CC(I - 1, K, 1) - CR3;
+                CH(I - 1, 1, K) = TR1 + TR2;
+                CH(IC - 1, 4, K) = TR2 - TR1;
+                CH(I, 1, K) = TI1 + TI2;
+                CH(IC, 4, K) = TI1 - TI2;
+                CH(I - 1, 3, K) = TI4 + TR3;
+                CH(IC - 1, 2, K) = TR3 - TI4;
+                CH(I, 3, K) = TR4 + TI3;
+                CH(IC, 2, K) = TR4 - TI3;
+            }
+        }
+        if (IDO % 2 == 1) return;
+    }
+    for (int32_t K = 1; K <= L1; ++K) {
+        const double TI1 = -HSQT2 * (CC(IDO, K, 2) + CC(IDO, K, 4));
+        const double TR1 = HSQT2 * (CC(IDO, K, 2) - CC(IDO, K, 4));
+        CH(IDO, 1, K) = TR1 + CC(IDO, K, 1);
+        CH(IDO, 3, K) = CC(IDO, K, 1) - TR1;
+        CH(1, 2, K) = TI1 - CC(IDO, K, 3);
+        CH(1, 4, K) = TI1 + CC(IDO, K, 3);
+    }
+}
+
+void RADF5(int32_t IDO, int32_t L1, const double CCp[], double CHp[], const double WA1[],
+           const double WA2[], const double WA3[], const double WA4[]) {
+    // cos and sin of 2 pi / 5 and 4 pi / 5
+    constexpr double TR11 = 0.30901699437494742410;
+    constexpr double TI11 = 0.95105651629515357212;
+    constexpr double TR12 = -0.80901699437494742410;
+    constexpr double TI12 = 0.58778525229247312917;
+    const V3<const double> CC(CCp, IDO, L1);
+    const V3<double> CH(CHp, IDO, 5);
+    for (int32_t K = 1; K <= L1; ++K) {
+        const double CR2 = CC(1, K, 5) + CC(1, K, 2);
+        const double CI5 = CC(1, K, 5) - CC(1, K, 2);
+        const double CR3 = CC(1, K, 4) + CC(1, K, 3);
+        const double CI4 = CC(1, K, 4) - CC(1, K, 3);
+        CH(1, 1, K) = CC(1, K, 1) + CR2 + CR3;
+        CH(IDO, 2, K) = CC(1, K, 1) + TR11 * CR2 + TR12 * CR3;
+        CH(1, 3, K) = TI11 * CI5 + TI12 * CI4;
+        CH(IDO, 4, K) = CC(1, K, 1) + TR12 * CR2 + TR11 * CR3;
+        CH(1, 5, K) = TI12 * CI5 - TI11 * CI4;
+    }
+    if (IDO == 1) return;
+    const int32_t IDP2 = IDO + 2;
+    for (int32_t K = 1; K <= L1; ++K) {
+        for (int32_t I = 3; I <= IDO; I += 2) {
+            const int32_t IC = IDP2 - I;
+            const double DR2 = WA1[I - 2] * CC(I - 1, K, 2) + WA1[I - 1] * CC(I, K, 2);
+            const double DI2 = WA1[I - 2] * CC(I, K, 2) - WA1[I - 1] * CC(I - 1, K, 2);
+            const double DR3 = WA2[I - 2] * CC(I - 1, K, 3) + WA2[I - 1] * CC(I, K, 3);
+            const double DI3 = WA2[I - 2] * CC(I, K, 3) - WA2[I - 1] * CC(I - 1, K, 3);
+            const double DR4 = WA3[I - 2] * CC(I - 1, K, 4) + WA3[I - 1] * CC(I, K, 4);
+            const double DI4 = WA3[I - 2] * CC(I, K, 4) - WA3[I - 1] * CC(I - 1, K, 4);
+            const double DR5 = WA4[I - 2] * CC(I - 1, K, 5) + WA4[I - 1] * CC(I, K, 5);
+            const double DI5 = WA4[I - 2] * CC(I, K, 5) - WA4[I - 1] * CC(I - 1, K, 5);
+            const double CR2 = DR2 + DR5;
+            const double CI5 = DR5 - DR2;
+            const double CR5 = DI2 - DI5;
+            const double CI2 = DI2 + DI5;
+            const double CR3 = DR3 + DR4;
+            const double CI4 = DR4 - DR3;
+            const double CR4 = DI3 - DI4;
+            const double CI3 = DI3 + DI4;
+            CH(I - 1, 1, K) = CC(I - 1, K, 1) + CR2 + CR3;
+            CH(I, 1, K) = CC(I, K, 1) + CI2 + CI3;
+            const double TR2 = CC(I - 1, K, 1) + TR11 * CR2 + TR12 * CR3;
+            const double TI2 = CC(I, K, 1) + TR11 * CI2 + TR12 * CI3;
+            const double TR3 = CC(I - 1, K, 1) + TR12 * CR2 + TR11 * CR3;
+            const double TI3 = CC(I, K, 1) + TR12 * CI2 + TR11 * CI3;
+            const double TR5 = TI11 * CR5 + TI12 * CR4;
+            const double TI5 = TI11 * CI5 + TI12 * CI4;
+            const double TR4 = TI12 * CR5 - TI11 * CR4;
+            const double TI4 = TI12 * CI5 - TI11 * CI4;
+            CH(I - 1, 3, K) = TR2 + TR5;
+            CH(IC - 1, 2, K) = TR2 - TR5;
+            CH(I, 3, K) = TI2 + TI5;
+            CH(IC, 2, K) = TI5 - TI2;
+            CH(I - 1, 5, K) = TR3 + TR4;
+            CH(IC - 1, 4, K) = TR3 - TR4;
+            CH(I, 5, K) = TI3 + TI4;
+            CH(IC, 4, K) = TI4 - TI3;
+        }
+    }
+}
+
+void RADFG(int32_t IDO, int32_t IP, int32_t L1, int32_t IDL1, double CCp[], double C1p[],
+           double C2p[], double CHp[], double CH2p[], const double WA[]) {
+    const V3<double> CC(CCp, IDO, IP);
+    const V3<double> C1(C1p, IDO, L1);
+    const V2<double> C2(C2p, IDL1);
+    const V3<double> CH(CHp, IDO, L1);
+    const V2<double> CH2(CH2p, IDL1);
+
+    const double ARG = TPI / static_cast<double>(IP);
+    const double DCP = std::cos(ARG);
+    const double DSP = std::sin(ARG);
+    const int32_t IPPH = (IP + 1) / 2;
+    const int32_t IPP2 = IP + 2;
+    const int32_t IDP2 = IDO + 2;
+
+    if (IDO == 1) {
+        for (int32_t IK = 1; IK <= IDL1; ++IK) C2(IK, 1) = CH2(IK, 1);
+    } else {
+        // Twiddle every column but the first into CH.
+        for (int32_t IK = 1; IK <= IDL1; ++IK) CH2(IK, 1) = C2(IK, 1);
+        for (int32_t J = 2; J <= IP; ++J)
+            for (int32_t K = 1; K <= L1; ++K) CH(1, K, J) = C1(1, K, J);
+        int32_t IS = -IDO;
+        for (int32_t J = 2; J <= IP; ++J) {
+            IS += IDO;
+            for (int32_t K = 1; K <= L1; ++K) {
+                int32_t IDIJ = IS;
+                for (int32_t I = 3; I <= IDO; I += 2) {
+                    IDIJ += 2;
+                    CH(I - 1, K, J) = WA[IDIJ - 1] * C1(I - 1, K, J) + WA[IDIJ] * C1(I, K, J);
+                    CH(I, K, J) = WA[IDIJ - 1] * C1(I, K, J) - WA[IDIJ] * C1(I - 1, K, J);
+                }
+            }
+        }
+        for (int32_t J = 2; J <= IPPH; ++J) {
+            const int32_t JC = IPP2 - J;
+            for (int32_t K = 1; K <= L1; ++K) {
+                for (int32_t I = 3; I <= IDO; I += 2) {
+                    C1(I - 1, K, J) = CH(I - 1, K, J) + CH(I - 1, K, JC);
+                    C1(I - 1, K, JC) = CH(I, K, J) - CH(I, K, JC);
+                    C1(I, K, J) = CH(I, K, J) + CH(I, K, JC);
+                    C1(I, K, JC) = CH(I - 1, K, JC) - CH(I - 1, K, J);
+                }
+            }
+        }
+    }
+    for (int32_t J = 2; J <= IPPH; ++J) {
+        const int32_t JC = IPP2 - J;
+        for (int32_t K = 1; K <= L1; ++K) {
+            C1(1, K, J) = CH(1, K, J) + CH(1, K, JC);
+            C1(1, K, JC) = CH(1, K, JC) - CH(1, K, J);
+        }
+    }
+
+    // Butterflies of the odd factor, the cosines and sines by rotation.
+    double AR1 = 1.0;
+    double AI1 = 0.0;
+    for (int32_t L = 2; L <= IPPH; ++L) {
+        const int32_t LC = IPP2 - L;
+        const double AR1H = DCP * AR1 - DSP * AI1;
+        AI1 = DCP * AI1 + DSP * AR1;
+        AR1 = AR1H;
+        for (int32_t IK = 1; IK <= IDL1; ++IK) {
+            CH2(IK, L) = C2(IK, 1) + AR1 * C2(IK, 2);
+            CH2(IK, LC) = AI1 * C2(IK, IP);
+        }
+        const double DC2 = AR1;
+        const double DS2 = AI1;
+        double AR2 = AR1;
+        double AI2 = AI1;
+        for (int32_t J = 3; J <= IPPH; ++J) {
+            const int32_t JC = IPP2 - J;
+            const double AR2H = DC2 * AR2 - DS2 * AI2;
+            AI2 = DC2 * AI2 + DS2 * AR2;
+            AR2 = AR2H;
+            for (int32_t IK = 1; IK <= IDL1; ++IK) {
+                CH2(IK, L) += AR2 * C2(IK, J);
+                CH2(IK, LC) += AI2 * C2(IK, JC);
+            }
+        }
+    }
+    for (int32_t J = 2; J <= IPPH; ++J)
+        for (int32_t IK = 1; IK <= IDL1; ++IK) CH2(IK, 1) += C2(IK, J);
+
+    // Back into CC in the real-transform order.
+    for (int32_t K = 1; K <= L1; ++K)
+        for (int32_t I = 1; I <= IDO; ++I) CC(I, 1, K) = CH(I, K, 1);
+    for (int32_t J = 2; J <= IPPH; ++J) {
+        const int32_t JC = IPP2 - J;
+        const int32_t J2 = J + J;
+        for (int32_t K = 1; K <= L1; ++K) {
+            CC(IDO, J2 - 2, K) = CH(1, K, J);
+            CC(1, J2 - 1, K) = CH(1, K, JC);
+        }
+    }
+    if (IDO == 1) return;
+    for (int32_t J = 2; J <= IPPH; ++J) {
+        const int32_t JC = IPP2 - J;
+        const int32_t J2 = J + J;
+        for (int32_t K = 1; K <= L1; ++K) {
+            for (int32_t I = 3; I <= IDO; I += 2) {
+                const int32_t IC = IDP2 - I;
+                CC(I - 1, J2 - 1, K) = CH(I - 1, K, J) + CH(I - 1, K, JC);
+                CC(IC - 1, J2 - 2, K) = CH(I - 1, K, J) - CH(I - 1, K, JC);
+                CC(I, J2 - 1, K) = CH(I, K, J) + CH(I, K, JC);
+                CC(IC, J2 - 2, K) = CH(I, K, JC) - CH(I, K, J);
+            }
+        }
+    }
+}
+
+void RFFTF1(double C[], double CH[], const double WA[], const int32_t IFAC[]) {
+    const int32_t N = IFAC[1];
+    const int32_t NF = IFAC[2];
+    bool enC = true;  // where the data are before the next stage
+    int32_t L2 = N;
+    int32_t IW = N;
+    for (int32_t K1 = 1; K1 <= NF; ++K1) {
+        const int32_t IP = IFAC[NF - K1 + 3];
+        const int32_t L1 = L2 / IP;
+        const int32_t IDO = N / L2;
+        const int32_t IDL1 = IDO * L1;
+        IW -= (IP - 1) * IDO;
+        double* desde = enC ? C : CH;
+        double* hacia = enC ? CH : C;
+        // Twiddles of this stage, one block of IDO per butterfly leg, as
+        // 1-based arrays.
+        const double* W1 = WA + IW - 1;
+        switch (IP) {
+            case 4: RADF4(IDO, L1, desde, hacia, W1, W1 + IDO, W1 + 2 * IDO); break;
+            case 2: RADF2(IDO, L1, desde, hacia, W1); break;
+            case 3: RADF3(IDO, L1, desde, hacia, W1, W1 + IDO); break;
+            case 5:
+                RADF5(IDO, L1, desde, hacia, W1, W1 + IDO, W1 + 2 * IDO, W1 + 3 * IDO);
+                break;
+            default:
+                // The general pass returns its result in its first array, and
+                // with IDO = 1 it reads its input from the second one.
+                if (IDO == 1) std::swap(desde, hacia);
+                RADFG(IDO, IP, L1, IDL1, desde, desde, desde, hacia, hacia, W1);
+                enC = (desde == C);
+                L2 = L1;
+                continue;
+        }
+        enC = !enC;
+        L2 = L1;
+    }
+    if (!enC) std::memcpy(C + 1, CH + 1, static_cast<std::size_t>(N) * sizeof(double));
+}
+
+void FFTF(const double R[], double& AZERO, double A[], double B[]) {
+    const int32_t N = wRFFTI01::N;
+    if (N <= 0) return;
+    if (N < 2) {
+        AZERO = R[1];
+        return;
+    }
+    if (N == 2) {
+        AZERO = (R[1] + R[2]) * 0.5;
+        A[1] = (R[1] - R[2]) * 0.5;
+        return;
+    }
+    double* C = wRFFTI01::CPTR.data();
+    std::memcpy(C + 1, R + 1, static_cast<std::size_t>(N) * sizeof(double));
+    RFFTF1(C, wRFFTI01::CHPTR.data(), wRFFTI01::WAPTR.data(), wRFFTI01::IFACPTR.data());
+    const double CF = 2.0 / static_cast<double>(N);
+    AZERO = 0.5 * CF * C[1];
+    const int32_t NS2 = (N + 1) / 2;
+    for (int32_t I = 1; I <= NS2 - 1; ++I) {
+        A[I] = CF * C[2 * I];
+        B[I] = -CF * C[2 * I + 1];
+    }
+    if (N % 2 == 0) {
+        A[NS2] = 0.5 * CF * C[N];
+        B[NS2] = 0.0;
+    }
+}
+
+}  // namespace Wrfftf01
