@@ -1,32 +1,361 @@
 #include "scope/traxp.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/horrores.h"
+#include "numeric/autoesca.h"
+#include "platform/wingraph.h"
+
 namespace traxp {
 
-void INITIALIZE() {}
-void INICIEGR() {}
-void TERMINEGR() {}
-void INICIECANALES() {}
-void SUBPLOT(int, int) {}
-void DEFINACANAL(int, int, int, int, double, double, double, double, uint16_t) {}
-void SUPERPONGA(int, int) {}
-void DEFINAX(int, double, double) {}
-void DEFINAY(int, double, double) {}
-void ACTIVECANAL(int) {}
-void DEFINACOLOR(int, int) {}
-void BORDE() {}
-void GRID() {}
-void LIN(int, int, int, int, uint16_t, uint16_t) {}
-void LINEA0() {}
-void TITULO(const std::string&) {}
-void XLABEL(const std::string&) {}
-void YLABEL(const std::string&) {}
-void TRAZO(int, double) {}
-void TRAZOXY(int, double, double) {}
-void DESLIGUE(int) {}
-void BORRECANAL(int, int) {}
-void HOLDON(int) {}
-void HOLDOFF(int) {}
-bool CHANELHOLDSTATUS(int) { return false; }
-void PLOTREALVECT(int, int, const double[]) {}
+namespace {
+
+bool valido(int c) { return c >= 0 && c <= NCANALESMAX; }
+
+// A span of zero (or not a number) would divide by zero in every mapping.
+bool spanValido(double desde, double hasta) {
+    const double s = hasta - desde;
+    return s != 0.0 && std::isfinite(s);
+}
+
+void salida() { TERMINEGR(); }
+
+void registrarSalida() {
+    static bool registrada = false;
+    if (registrada) return;
+    registrada = true;
+    std::atexit(salida);
+}
+
+// Pixel offsets are kept in 32 bits; a value far off the scale saturates
+// well beyond any screen instead of overflowing the conversion.
+int32_t aPixel(double v) {
+    constexpr double limite = 1e9;
+    if (v > limite) return static_cast<int32_t>(limite);
+    if (v < -limite) return static_cast<int32_t>(-limite);
+    return static_cast<int32_t>(v);  // toward zero
+}
+
+// Draws a segment given in trace-area offsets. Offsets beyond 16 bits are
+// first cut to a box just around the area, so the platform never has to
+// walk a line millions of pixels long; the visible part keeps its slope.
+void segmento(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ancho, int32_t alto) {
+    constexpr int32_t lim16 = 32767;
+    const auto dentro16 = [](int32_t v) { return v >= -lim16 && v <= lim16; };
+    if (dentro16(x1) && dentro16(y1) && dentro16(x2) && dentro16(y2)) {
+        wingraph::Line(x1, y1, x2, y2);
+        return;
+    }
+    // Liang-Barsky against [-2, ancho + 2] x [-2, alto + 2].
+    const double xmin = -2, ymin = -2, xmax = ancho + 2.0, ymax = alto + 2.0;
+    const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
+    double t0 = 0.0, t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - xmin, xmax - x1, y1 - ymin, ymax - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return;
+            continue;
+        }
+        const double r = q[i] / p[i];
+        if (p[i] < 0.0) {
+            if (r > t1) return;
+            if (r > t0) t0 = r;
+        } else {
+            if (r < t0) return;
+            if (r < t1) t1 = r;
+        }
+    }
+    wingraph::Line(static_cast<int>(std::lround(x1 + t0 * dx)), static_cast<int>(std::lround(y1 + t0 * dy)),
+                   static_cast<int>(std::lround(x1 + t1 * dx)), static_cast<int>(std::lround(y1 + t1 * dy)));
+}
+
+bool definaCanal(int DH, int PH, int DV, int PV, double X0, double DX, double Y0, double DY,
+                 uint16_t TINTA) {
+    if (!valido(ACTIVO) || DH <= 0 || DV <= 0) return false;
+    const double X2 = X0 + GRIDX * DX;
+    const double Y2 = Y0 + GRIDY * DY;
+    if (!spanValido(X0, X2) || !spanValido(Y0, Y2)) return false;
+    CUADRO& c = CANAL[ACTIVO];
+    const double maxY = wingraph::GetMaxY();
+    const auto w = static_cast<int32_t>(maxY / DH);
+    c.XFP1 = (PH - 1) * w;
+    c.XFP2 = PH * w;
+    c.XP1 = c.XFP1 + 4 * QUITA;
+    c.XP2 = c.XFP2;
+    const auto h = static_cast<int32_t>(maxY / DV);
+    c.YFP1 = (PV - 1) * h;
+    c.YFP2 = PV * h;
+    c.YP1 = c.YFP1 + 4 * QUITA;
+    c.YP2 = c.YFP2 - 2 * QUITA;
+    c.COLOR = TINTA;
+    c.FONDO = static_cast<uint16_t>(COLORDEFFONDO);
+    c.X1 = X0;
+    c.X2 = X2;
+    c.Y1 = Y0;
+    c.Y2 = Y2;
+    return true;
+}
+
+// The scale per division as nine characters: sign (blank when positive),
+// d.dE, exponent sign and three exponent digits.
+std::string exponencial9(double M) {
+    char base[32];
+    std::snprintf(base, sizeof base, "%.1E", std::fabs(M));  // d.dE+xx
+    const int exponente = std::atoi(base + 4);
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "%c%.3sE%c%03d", M < 0 ? '-' : ' ', base,
+                  exponente < 0 ? '-' : '+', std::abs(exponente));
+    return texto;
+}
+
+}  // namespace
+
+void INITIALIZE() {
+    ESTADO = false;
+    registrarSalida();
+    COLORAUXILIAR = AZUL;
+    COLORDEFFONDO = GRISCLARO;
+    COLORDEFTRAZO = AZUL;
+    TINICIAL = 0.0;
+    TFINAL = 100.0;
+    INICIECANALES();
+}
+
+void INICIEGR() {
+    if (ESTADO) return;
+    wingraph::InitGraph(wingraph::Palette16Driver, wingraph::FullScreenMode, "Korvel");
+    if (wingraph::GraphResult() != wingraph::grOk) std::exit(1);
+    horrores::CloseGraphicsHook = &wingraph::CloseGraph;
+    registrarSalida();
+    wingraph::SetBkColor(COLORDEFFONDO);
+    wingraph::SetColor(COLORDEFTRAZO);
+    wingraph::SetTextStyle(wingraph::ArialFont, wingraph::HorizDir, 2);
+    ESTADO = true;
+    wingraph::SetWriteMode(wingraph::CopyPut);
+    wingraph::ClearViewPort();
+}
+
+void TERMINEGR() {
+    if (!ESTADO) return;
+    wingraph::CloseGraph();
+    ESTADO = false;
+}
+
+void INICIECANALES() {
+    for (CUADRO& c : CANAL) {
+        c.INICIALIZADO = false;
+        c.HOLDSTATUS = false;
+    }
+}
+
+void SUBPLOT(int KX, int KY) {
+    int n = 0;
+    for (int K = 1; K <= KX; ++K) {
+        for (int J = 1; J <= KY; ++J) {
+            if (!valido(n)) return;
+            ACTIVECANAL(n);
+            ++n;
+            if (!definaCanal(KX, K, KY, J, TINICIAL, (TFINAL - TINICIAL) / GRIDX, 0.0, 1.0,
+                             static_cast<uint16_t>(COLORDEFTRAZO)))
+                continue;
+            BORRECANAL(ACTIVO, COLORDEFFONDO);
+            BORDE();
+        }
+    }
+}
+
+void DEFINACANAL(int DH, int PH, int DV, int PV, double X0, double DX, double Y0, double DY,
+                 uint16_t TINTA) {
+    definaCanal(DH, PH, DV, PV, X0, DX, Y0, DY, TINTA);
+}
+
+void SUPERPONGA(int C1, int C2) {
+    if (!valido(C1) || !valido(C2)) return;
+    CANAL[C1] = CANAL[C2];
+}
+
+void DEFINAX(int C, double X0, double DX) {
+    const double X2 = X0 + GRIDX * DX;
+    if (!valido(C) || !spanValido(X0, X2)) return;
+    ACTIVO = C;
+    CANAL[C].X1 = X0;
+    CANAL[C].X2 = X2;
+}
+
+void DEFINAY(int C, double Y0, double DY) {
+    const double Y2 = Y0 + GRIDY * DY;
+    if (!valido(C) || !spanValido(Y0, Y2)) return;
+    ACTIVO = C;
+    CANAL[C].Y1 = Y0;
+    CANAL[C].Y2 = Y2;
+}
+
+void ACTIVECANAL(int K) {
+    if (valido(K)) ACTIVO = K;
+}
+
+void DEFINACOLOR(int XCANAL, int XCOLOR) {
+    if (valido(XCANAL)) CANAL[XCANAL].COLOR = static_cast<uint16_t>(XCOLOR);
+}
+
+void BORDE() {
+    if (!valido(ACTIVO)) return;
+    const CUADRO& c = CANAL[ACTIVO];
+    wingraph::SetColor(COLORAUXILIAR);
+    wingraph::Rectangle(c.XP1, c.YP1, c.XP2, c.YP2);
+}
+
+void GRID() {
+    if (!valido(ACTIVO)) return;
+    const CUADRO& c = CANAL[ACTIVO];
+    const double dx = static_cast<double>(c.XP2 - c.XP1) / GRIDX;
+    const double dy = static_cast<double>(c.YP2 - c.YP1) / GRIDY;
+    wingraph::SetColor(COLORAUXILIAR);
+    for (int K = 1; K <= GRIDX - 1; ++K) {
+        const int x = c.XP1 + static_cast<int>(K * dx);
+        LIN(x, c.YP1, x, c.YP2, 0x2222, 1);
+    }
+    for (int K = 1; K <= GRIDY - 1; ++K) {
+        const int y = c.YP1 + static_cast<int>(K * dy);
+        LIN(c.XP1, y, c.XP2, y, 0x2222, 1);
+    }
+}
+
+void LIN(int X1, int Y1, int X2, int Y2, uint16_t PATTERN, uint16_t GRUESO) {
+    wingraph::LineSettingsType antes;
+    wingraph::GetLineSettings(antes);
+    wingraph::SetLineStyle(wingraph::DashDotDotLn, PATTERN, GRUESO);
+    wingraph::Line(X1, Y1, X2, Y2);
+    wingraph::SetLineStyle(antes.linestyle, antes.pattern, antes.thickness);
+}
+
+void LINEA0() {
+    if (!valido(ACTIVO)) return;
+    const CUADRO& c = CANAL[ACTIVO];
+    if (!spanValido(c.Y1, c.Y2)) return;
+    const double d = (c.XP2 - c.XP1) / 50.0;
+    const double z = c.YP1 + (c.YP2 - c.YP1) * c.Y2 / (c.Y2 - c.Y1);
+    if (c.YP2 < z || c.YP1 > z) return;
+    for (int K = 1; K <= 49; ++K) {
+        const int x = static_cast<int>(c.XP1 + K * d);
+        wingraph::Line(x, static_cast<int>(z + 2), x, static_cast<int>(z - 2));
+    }
+}
+
+void TITULO(const std::string& X) {
+    if (!valido(ACTIVO)) return;
+    const CUADRO& c = CANAL[ACTIVO];
+    wingraph::TextSettingsType antes;
+    wingraph::GetTextSettings(antes);
+    wingraph::SetTextStyle(wingraph::ArialFont, wingraph::HorizDir, 2);
+    wingraph::SetTextJustify(wingraph::LeftText, wingraph::BottomText);
+    wingraph::OutTextXY(c.XP1 + 2, c.YP1 - 2, X);
+    wingraph::SetTextJustify(antes.horiz, antes.vert);
+}
+
+void XLABEL(const std::string& X) {
+    if (!valido(ACTIVO)) return;
+    const CUADRO& c = CANAL[ACTIVO];
+    wingraph::TextSettingsType antes;
+    wingraph::GetTextSettings(antes);
+    wingraph::SetTextJustify(wingraph::LeftText, wingraph::TopText);
+    wingraph::OutTextXY(c.XP1 + 2, c.YP2 + 2, X);
+    wingraph::SetTextJustify(antes.horiz, antes.vert);
+}
+
+void YLABEL(const std::string& X) {
+    if (!valido(ACTIVO)) return;
+    const CUADRO& c = CANAL[ACTIVO];
+    wingraph::TextSettingsType antes;
+    wingraph::GetTextSettings(antes);
+    wingraph::SetTextStyle(antes.font, wingraph::VertDir, antes.charsize);
+    wingraph::SetTextJustify(wingraph::LeftText, wingraph::BottomText);
+    wingraph::OutTextXY(c.XP1 - 2, c.YP2 - 2, X);
+    wingraph::SetTextStyle(antes.font, antes.direction, antes.charsize);
+    wingraph::SetTextJustify(antes.horiz, antes.vert);
+}
+
+void TRAZO(int N, double Y) { TRAZOXY(N, T, Y); }
+
+void TRAZOXY(int N, double X, double Y) {
+    if (!valido(N)) return;
+    CUADRO& c = CANAL[N];
+    if (!spanValido(c.X1, c.X2) || !spanValido(c.Y1, c.Y2)) return;
+    ACTIVO = N;
+    const double fx = (X - c.X1) * (c.XP2 - c.XP1) / (c.X2 - c.X1);
+    const double fy = (c.Y2 - Y) * (c.YP2 - c.YP1) / (c.Y2 - c.Y1);
+    if (std::isnan(fx) || std::isnan(fy)) {
+        // A point with no position breaks the trace instead of drawing a
+        // line to an arbitrary place.
+        c.INICIALIZADO = false;
+        return;
+    }
+    const int32_t x = aPixel(fx);
+    const int32_t y = aPixel(fy);
+    if (!c.INICIALIZADO) {
+        c.XP = x;
+        c.YP = y;
+        c.INICIALIZADO = true;
+    }
+    wingraph::ViewPortType antes;
+    wingraph::GetViewSettings(antes);
+    wingraph::SetViewPort(c.XP1, c.YP1, c.XP2, c.YP2, true);
+    wingraph::SetColor(c.COLOR);
+    segmento(c.XP, c.YP, x, y, c.XP2 - c.XP1, c.YP2 - c.YP1);
+    c.XP = x;
+    c.YP = y;
+    wingraph::SetViewPort(antes.x1, antes.y1, antes.x2, antes.y2, antes.clip);
+}
+
+void DESLIGUE(int N) {
+    if (!valido(N)) return;
+    ACTIVO = N;
+    CANAL[N].INICIALIZADO = false;
+}
+
+void BORRECANAL(int KANAL, int COLORFONDO) {
+    if (!valido(KANAL)) return;
+    ACTIVO = KANAL;
+    const CUADRO& c = CANAL[KANAL];
+    wingraph::SetFillStyle(wingraph::SolidFill, COLORFONDO);
+    wingraph::Bar(c.XP1, c.YP1, c.XP2, c.YP2);
+}
+
+void HOLDON(int KANAL) {
+    if (valido(KANAL)) CANAL[KANAL].HOLDSTATUS = true;
+}
+
+void HOLDOFF(int KANAL) {
+    if (valido(KANAL)) CANAL[KANAL].HOLDSTATUS = false;
+}
+
+bool CHANELHOLDSTATUS(int KANAL) { return valido(KANAL) && CANAL[KANAL].HOLDSTATUS; }
+
+void PLOTREALVECT(int KANAL, int NP, const double Y[]) {
+    if (!valido(KANAL) || NP < 1) return;
+    if (!CANAL[KANAL].HOLDSTATUS) {
+        double MA = Y[1];
+        double MI = Y[1];
+        for (int K = 2; K <= NP; ++K) {
+            if (Y[K] > MA) MA = Y[K];
+            if (Y[K] < MI) MI = Y[K];
+        }
+        if (MA == MI) return;
+        // Values with no finite range have no scale to draw them on.
+        if (!std::isfinite(MA) || !std::isfinite(MI)) return;
+        GRIDY = 8;
+        double M = 0.0;
+        autoesca::ESCALA125N(MI, MA, M, GRIDY, 1);
+        DEFINAX(KANAL, 1.0, static_cast<double>(NP - 1) / GRIDX);
+        DEFINAY(KANAL, MI, M);
+        GRID();
+        YLABEL(exponencial9(M) + "/DIV");
+    }
+    DESLIGUE(KANAL);
+    for (int K = 1; K <= NP; ++K) TRAZOXY(KANAL, K, Y[K]);
+}
 
 }  // namespace traxp

@@ -1,19 +1,111 @@
 #include "signal/memorias.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/horrores.h"
+#include "numeric/Wrfftf01.h"
+#include "numeric/wRFFTI01.h"
+#include "numeric/xmatdefs.h"
+
 namespace memorias {
 
+namespace {
+
+int32_t datosValidados(double periodo, int ndatos) {
+    if (ndatos < 1 || !(periodo > 0.0) || !std::isfinite(periodo))
+        horrores::ERROR("memorias.TMEMORIA: NUMERO DE DATOS O PERIODO DE MUESTREO NO VALIDO");
+    return ndatos;
+}
+
+}  // namespace
+
 TMEMORIA::TMEMORIA(double PERIODODEMUESTREO, int NDATOS, double T1, double X1)
-    : N(NDATOS), PV(static_cast<std::size_t>(NDATOS > 0 ? NDATOS : 0) + 1, 0.0), T0(T1), X0(X1),
-      DT(PERIODODEMUESTREO) {}
+    : matreal::TVECTR(datosValidados(PERIODODEMUESTREO, NDATOS)) {
+    CEROS();
+    T0 = T1;
+    X0 = X1;
+    DT = PERIODODEMUESTREO;
+    TS = T0 + DT;
+    IS_ = 1;
+    LONGBARRIDO = N * DT;
+    PV[IS_] = X1;
+    IS_ = IS_ == N ? 1 : IS_ + 1;
+    SF_INICIALIZADA = false;
+}
 
-TMEMORIA::~TMEMORIA() = default;
+TMEMORIA::~TMEMORIA() {
+    if (SF_INICIALIZADA) SF_DONE();
+}
 
-void TMEMORIA::TIC(double, double) {}
-void TMEMORIA::FFT() {}
-void TMEMORIA::SF_INIT() {}
-void TMEMORIA::SF_DONE() {}
-double TMEMORIA::POTENCIAARMONICA(int) const { return 0.0; }
-double TMEMORIA::DISTORSIONARMONICA_25() const { return 0.0; }
-void TMEMORIA::RETROCESOBARRIDO(double) {}
+void TMEMORIA::TIC(double T, double X) {
+    if (!std::isfinite(T)) return;
+    if (T < TS) {
+        T0 = T;
+        X0 = X;
+        return;
+    }
+    // Samples more than a window old would only be overwritten: after a long
+    // jump go straight to the last N instants. This also keeps a huge jump
+    // from stepping through billions of sampling instants.
+    if (T - TS > N * DT) {
+        const double saltadas = std::floor((T - TS) / DT) - N;
+        if (saltadas >= 1.0) {
+            TS += saltadas * DT;
+            IS_ = static_cast<int32_t>(std::fmod(IS_ - 1 + saltadas, static_cast<double>(N))) + 1;
+        }
+    }
+    for (int32_t tomadas = 0; TS <= T && tomadas <= N; ++tomadas) {
+        const double XS =
+            xmatdefs::ESCERO(T - T0) ? X0 : ((X - X0) / (T - T0)) * (TS - T0) + X0;
+        PV[IS_] = XS;
+        X0 = XS;
+        T0 = TS;
+        TS += DT;
+        IS_ = IS_ == N ? 1 : IS_ + 1;
+    }
+}
+
+void TMEMORIA::FFT() {
+    if (!SF_INICIALIZADA) SF_INIT();
+    wRFFTI01::INIT(N);
+    Wrfftf01::FFTF(PV.data(), A0, AC.data(), BC.data());
+}
+
+void TMEMORIA::SF_INIT() {
+    const auto tam = static_cast<std::size_t>(N / 2) + 1;
+    AC.assign(tam, 0.0);
+    BC.assign(tam, 0.0);
+    SF_INICIALIZADA = true;
+}
+
+void TMEMORIA::SF_DONE() {
+    std::vector<double>().swap(AC);
+    std::vector<double>().swap(BC);
+    SF_INICIALIZADA = false;
+}
+
+double TMEMORIA::POTENCIAARMONICA(int AN) const {
+    if (AN > N / 2 || AN < 0) horrores::ERROR(" indice de arm\xA2nica fuera de rango");
+    if (!SF_INICIALIZADA) return 0.0;
+    if (AN == 0) return A0 * A0;
+    return (AC[AN] * AC[AN] + BC[AN] * BC[AN]) * 0.5;
+}
+
+double TMEMORIA::DISTORSIONARMONICA_25() const {
+    if (!SF_INICIALIZADA) return 0.0;
+    const int KMAX = std::min(N / 2, 25);
+    double S = 0.0;
+    for (int K = 2; K <= KMAX; ++K) S += POTENCIAARMONICA(K);
+    const double total = POTENCIAARMONICA(1) + S;
+    // A window with none of harmonics 1..25 has no distortion to speak of.
+    if (total == 0.0) return 0.0;
+    return std::sqrt(S / total);
+}
+
+void TMEMORIA::RETROCESOBARRIDO(double DELTAT) {
+    TS -= DELTAT;
+    T0 -= DELTAT;
+}
 
 }  // namespace memorias

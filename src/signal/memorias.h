@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "numeric/matreal.h"
+
 namespace memorias {
 
-class TMEMORIA {
+// The samples are the vector's elements PV[1..N], in ring order: element IS_
+// receives the next sample and, once the ring is full, holds the oldest one.
+class TMEMORIA : public matreal::TVECTR {
 public:
-    // Samples: elements PV[1..N] (PV[0] is unused), in ring order.
-    int32_t N = 0;
-    std::vector<double> PV;
-
     bool SF_INICIALIZADA = false;  // AC and BC exist
     double T0 = 0.0;  // reference point of the interpolation
     double X0 = 0.0;
@@ -26,15 +26,14 @@ public:
     double LONGBARRIDO = 0.0;  // window length N * DT
 
     // CREATE_INIT: NDATOS samples every PERIODODEMUESTREO seconds, the first
-    // one X1 at time T1.
+    // one X1 at time T1. A memory without samples or with a period that is
+    // not positive is a fatal error (it could never take a sample).
     TMEMORIA(double PERIODODEMUESTREO, int NDATOS, double T1, double X1);
     // FREE
-    virtual ~TMEMORIA();
-
-    double E(int K) const { return PV[K]; }
+    ~TMEMORIA() override;
 
     // Feeds the signal value X at time T (times never decrease except
-    // through RETROCESOBARRIDO).
+    // through RETROCESOBARRIDO). A non-finite T is ignored.
     virtual void TIC(double T, double X);
     // A0, AC, BC of the present window.
     virtual void FFT();
@@ -42,7 +41,7 @@ public:
     virtual void SF_DONE();
 
     // Mean square of harmonic AN (0 <= AN <= N div 2) from the last FFT;
-    // 0 before the first FFT.
+    // 0 before the first FFT. AN out of range is a fatal error.
     double POTENCIAARMONICA(int AN) const;
     // RMS of harmonics 2..25 over RMS of harmonics 1..25; 0 before the first
     // FFT and for a window without any of those harmonics.
