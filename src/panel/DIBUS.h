@@ -12,6 +12,16 @@ namespace DIBUS {
 // credits window; the same text as the graphics window's title.
 inline const std::string EMBLEMA = "Korvel";
 
+// Free texts of the credits window (CP850), one line each.
+inline const std::string CREDITO = " c 2026 Proyecto Korvel";
+inline const std::string TITULO_COMPLETO = "Simulador de electr\xA2nica de potencia";
+inline const std::string CONTRIBUYENTE1 = "- Motor de simulaci\xA2n";
+inline const std::string CONTRIBUYENTE2 = "- Panel interactivo";
+inline const std::string SIGLA = "Proyecto Korvel";
+inline const std::string INSTITUCION1 = "Simulador para la ense\xA4" "anza de";
+inline const std::string INSTITUCION2 = "la electr\xA2nica de potencia";
+inline const std::string LUGARYFECHA = "Edici\xA2n 2026";
+
 // Screen under the credits window, saved while it is shown.
 inline std::int32_t FONDO_VENTANA = 0;
 inline std::vector<unsigned char> PUNTERO_VENTANA;
@@ -28,6 +38,9 @@ void DIBUJO_CONTROL_BOTONERA(std::int32_t ANCHOPX, std::int32_t ALTOPX);
 // than 34 pixels show the emblem instead of NOMBRE.
 void INSIGNIA(std::int32_t X, std::int32_t Y, const std::string& NOMBRE, std::int32_t LONG, std::int32_t ALT);
 void INSIGNIA_ON(std::int32_t X, std::int32_t Y, const std::string& NOMBRE, std::int32_t LONG, std::int32_t ALT);
+
+// Draws the credits window (shadow, body, bevels, texts) over the screen.
+void DIBUJAR_VENTANA_CREDITOS();
 
 // Shows the credits window and waits until a key is waiting (left in the buffer)
 // or a mouse button has been pressed and released; then restores the screen.

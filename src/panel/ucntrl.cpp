@@ -1,89 +1,411 @@
 #include "panel/ucntrl.h"
 
-// Placeholder bodies until the engine and platform headers are available.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "panel/DIBUS.h"
+#include "panel/RATON.h"
+#include "platform/wingraph.h"
+#include "scope/traxp.h"
+
 namespace ucntrl {
+
+namespace wg = wingraph;
+
+namespace {
+
+std::string PADIZQ(const std::string& S, std::int32_t CAMPO) {
+  if (CAMPO <= 0 || static_cast<std::size_t>(CAMPO) <= S.size()) return S;
+  return std::string(static_cast<std::size_t>(CAMPO) - S.size(), ' ') + S;
+}
+
+std::string NOFINITO(double VALOR) {
+  if (std::isnan(VALOR)) return "NaN";
+  return VALOR > 0 ? "+Inf" : "-Inf";
+}
+
+// Sign position, one digit, the point, DIGITOS digits, "E", sign, three digits.
+std::string EXPONENCIAL(double VALOR, int DIGITOS) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*E", DIGITOS, std::fabs(VALOR));
+  const std::string s(buf);
+  const std::size_t e = s.find('E');
+  const int exponente = std::atoi(s.c_str() + e + 1);
+  std::snprintf(buf, sizeof buf, "%c%03d", exponente < 0 ? '-' : '+', std::abs(exponente));
+  return (VALOR < 0 ? "-" : " ") + s.substr(0, e) + "E" + buf;
+}
+
+// Text settings, viewport and colour around the writing of one panel line.
+struct TEXTOGUARDADO {
+  wg::TextSettingsType ts;
+  TEXTOGUARDADO() { wg::GetTextSettings(ts); }
+  ~TEXTOGUARDADO() {
+    wg::SetTextStyle(ts.font, ts.direction, ts.charsize);
+    wg::SetTextJustify(ts.horiz, ts.vert);
+  }
+};
+
+// Clears the box (x1, y1)-(x2, y2) to the background colour and writes TEXTO
+// with its bottom-left corner at (x1, y2) in the panel's text colour.
+void CAJAYTEXTO(int x1, int y1, int x2, int y2, const std::string& TEXTO) {
+  wg::ViewPortType vp;
+  wg::GetViewSettings(vp);
+  wg::SetViewPort(x1, y1, x2, y2, true);
+  wg::ClearViewPort();
+  wg::SetViewPort(vp.x1, vp.y1, vp.x2, vp.y2, vp.clip);
+  const int color = wg::GetColor();
+  wg::SetColor(COLORTEXTO);
+  wg::OutTextXY(x1, y2, TEXTO);
+  wg::SetColor(color);
+}
+
+}  // namespace
+
+std::string FORMATOREAL(double VALOR, std::int32_t CAMPO, std::int32_t DECIMALES) {
+  if (!std::isfinite(VALOR)) return PADIZQ(NOFINITO(VALOR), CAMPO);
+  if (DECIMALES < 0) return PADIZQ(EXPONENCIAL(VALOR, CAMPO > 9 ? CAMPO - 8 : 1), CAMPO);
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(DECIMALES > 60 ? 60 : DECIMALES), VALOR);
+  return PADIZQ(buf, CAMPO);
+}
+
+std::string FORMATOENTERO(std::int32_t VALOR, std::int32_t CAMPO) { return PADIZQ(std::to_string(VALOR), CAMPO); }
+
+// ---- TCTRL ------------------------------------------------------------------
 
 TCTRL::TCTRL(char XLETRACONTROL, std::int32_t XRENGLON, const std::string& XTEXTO1,
              const std::string& XTEXTO2, std::int32_t XCAMPO)
-    : LETRACONTROL(XLETRACONTROL), RENGLON(XRENGLON + 3), TEXTO1(XTEXTO1), TEXTO2(XTEXTO2), CAMPO(XCAMPO) {}
+    : LETRACONTROL(XLETRACONTROL >= 'a' && XLETRACONTROL <= 'z' ? static_cast<char>(XLETRACONTROL - 'a' + 'A')
+                                                                 : XLETRACONTROL),
+      RENGLON(XRENGLON + 3),
+      TEXTO1(XTEXTO1),
+      TEXTO2(XTEXTO2),
+      CAMPO(XCAMPO) {}
+
 TCTRL::~TCTRL() = default;
-void TCTRL::ACTUARONKEY(char) {}
+
+void TCTRL::ACTUARONKEY(char LETRA) {
+  const char U = LETRA >= 'a' && LETRA <= 'z' ? static_cast<char>(LETRA - 'a' + 'A') : LETRA;
+  if (U != LETRACONTROL) return;
+  if (LETRA == U)
+    INCREMENTAR();
+  else
+    DECREMENTAR();
+}
+
 void TCTRL::ACTUARONMOUSE(TMOUSEEVENT) {}
-void TCTRL::WRITETXT(const std::string&) {}
-void TCTRL::PINTAR() {}
-void TCTRL::INCREMENTAR() {}
-void TCTRL::DECREMENTAR() {}
+
+void TCTRL::WRITETXT(const std::string& TEXTO) { ESCRIBIRRENGLON(std::string(1, LETRACONTROL) + ") " + TEXTO); }
+
+void TCTRL::PINTAR() { WRITETXT(LINEA()); }
+void TCTRL::INCREMENTAR() { PINTAR(); }
+void TCTRL::DECREMENTAR() { PINTAR(); }
 bool TCTRL::TOCADOXY(std::int32_t, std::int32_t) { return false; }
-std::string TCTRL::LINEA() const { return TEXTO1; }
-void TCTRL::ESCRIBIRRENGLON(const std::string&) const {}
+
+std::string TCTRL::LINEA() const { return TEXTO1 + std::string(CAMPO > 0 ? CAMPO : 0, ' ') + TEXTO2; }
+
+void TCTRL::ESCRIBIRRENGLON(const std::string& TEXTO) const {
+  TEXTOGUARDADO guardado;
+  wg::SetTextStyle(guardado.ts.font, wg::HorizDir, guardado.ts.charsize);
+  wg::SetTextJustify(wg::LeftText, wg::BottomText);
+  const int h = wg::TextHeight("H");
+  // The column starts where the oscillograph's square (as wide as the screen is high) ends.
+  const int x1 = wg::GetMaxY() + 3 * wg::TextWidth("M");
+  const int x2 = x1 + wg::TextWidth(TEXTO);
+  const int y2 = static_cast<int>(h * (RENGLON * INTERLINEADO));
+  CAJAYTEXTO(x1, y2 - h, x2, y2, TEXTO);
+}
+
+// ---- TCTRLTEXTO -------------------------------------------------------------
 
 TCTRLTEXTO::TCTRLTEXTO(std::int32_t XRENGLON, const std::string& XTEXTO1) : TCTRL('l', XRENGLON, XTEXTO1, "", 0) {}
-void TCTRLTEXTO::WRITETXT(const std::string&) {}
+
+void TCTRLTEXTO::WRITETXT(const std::string& TEXTO) { ESCRIBIRRENGLON(TEXTO); }
+
+// ---- TCTRLNREALINC ------------------------------------------------------------
 
 TCTRLNREALINC::TCTRLNREALINC(char XLETRACONTROL, std::int32_t XRENGLON, const std::string& XTEXTO1,
                              const std::string& XTEXTO2, std::int32_t XCAMPO, std::int32_t XDECIMALES,
                              double XMINVAL, double XMAXVAL, double XDEFVAL, double XINCVAL,
                              double& VARIABLECONTROLADA)
-    : TCTRL(XLETRACONTROL, XRENGLON, XTEXTO1, XTEXTO2, XCAMPO), DECIMALES(XDECIMALES), MINVAL(XMINVAL),
-      MAXVAL(XMAXVAL), DEFVAL(XDEFVAL), INCVAL(XINCVAL), PVAR(&VARIABLECONTROLADA) {}
-void TCTRLNREALINC::PINTAR() {}
-void TCTRLNREALINC::INCREMENTAR() {}
-void TCTRLNREALINC::DECREMENTAR() {}
-std::string TCTRLNREALINC::LINEA() const { return TEXTO1; }
+    : TCTRL(XLETRACONTROL, XRENGLON, XTEXTO1, XTEXTO2, XCAMPO),
+      DECIMALES(XDECIMALES),
+      MINVAL(XMINVAL),
+      MAXVAL(XMAXVAL),
+      DEFVAL(XDEFVAL),
+      INCVAL(XINCVAL),
+      PVAR(&VARIABLECONTROLADA) {}
+
+// Only the bound in the direction of the change is tested, and a NaN compares
+// false, so it stays as it is.
+void TCTRLNREALINC::INCREMENTAR() {
+  *PVAR = *PVAR + INCVAL;
+  if (*PVAR > MAXVAL) *PVAR = MAXVAL;
+  PINTAR();
+}
+
+void TCTRLNREALINC::DECREMENTAR() {
+  *PVAR = *PVAR - INCVAL;
+  if (*PVAR < MINVAL) *PVAR = MINVAL;
+  PINTAR();
+}
+
+std::string TCTRLNREALINC::LINEA() const { return TEXTO1 + FORMATOREAL(*PVAR, CAMPO, DECIMALES) + TEXTO2; }
+
+// ---- TDSPLYNREAL ----------------------------------------------------------------
 
 TDSPLYNREAL::TDSPLYNREAL(std::int32_t XRENGLON, const std::string& XTEXTO1, const std::string& XTEXTO2,
                          std::int32_t XCAMPO, std::int32_t XDECIMALES, double& VARIABLECONTROLADA)
-    : TCTRLNREALINC('l', XRENGLON, XTEXTO1, XTEXTO2, XCAMPO, XDECIMALES, 0, 0, VARIABLECONTROLADA, 0,
+    : TCTRLNREALINC('l', XRENGLON, XTEXTO1, XTEXTO2, XCAMPO, XDECIMALES, 0.0, 0.0, VARIABLECONTROLADA, 0.0,
                     VARIABLECONTROLADA) {}
-void TDSPLYNREAL::ACTUARONKEY(char) {}
-void TDSPLYNREAL::WRITETXT(const std::string&) {}
+
+void TDSPLYNREAL::ACTUARONKEY(char) {
+  if (*PVAR == DEFVAL) return;  // a NaN on either side counts as a change
+  DEFVAL = *PVAR;
+  PINTAR();
+}
+
+void TDSPLYNREAL::WRITETXT(const std::string& TEXTO) { ESCRIBIRRENGLON(TEXTO); }
+
+// ---- TCTRLNENTERO -----------------------------------------------------------------
 
 TCTRLNENTERO::TCTRLNENTERO(char XLETRACONTROL, std::int32_t XRENGLON, const std::string& XTEXTO1,
                            const std::string& XTEXTO2, std::int32_t XCAMPO, std::int32_t XMINVAL,
                            std::int32_t XMAXVAL, std::int32_t XDEFVAL, std::int32_t XINCVAL,
                            std::int32_t& VARIABLECONTROLADA)
-    : TCTRL(XLETRACONTROL, XRENGLON, XTEXTO1, XTEXTO2, XCAMPO), MINVAL(XMINVAL), MAXVAL(XMAXVAL),
-      DEFVAL(XDEFVAL), INCVAL(XINCVAL), PVAR(&VARIABLECONTROLADA) {}
-void TCTRLNENTERO::PINTAR() {}
-void TCTRLNENTERO::INCREMENTAR() {}
-void TCTRLNENTERO::DECREMENTAR() {}
-std::string TCTRLNENTERO::LINEA() const { return TEXTO1; }
+    : TCTRL(XLETRACONTROL, XRENGLON, XTEXTO1, XTEXTO2, XCAMPO),
+      MINVAL(XMINVAL),
+      MAXVAL(XMAXVAL),
+      DEFVAL(XDEFVAL),
+      INCVAL(XINCVAL),
+      PVAR(&VARIABLECONTROLADA) {}
+
+// The sum is formed in 64 bits and wraps to 32 like the machine's integers,
+// instead of overflowing.
+void TCTRLNENTERO::INCREMENTAR() {
+  const std::int64_t v = static_cast<std::int64_t>(*PVAR) + INCVAL;
+  *PVAR = v > MAXVAL ? MAXVAL : static_cast<std::int32_t>(v);
+  PINTAR();
+}
+
+void TCTRLNENTERO::DECREMENTAR() {
+  const std::int64_t v = static_cast<std::int64_t>(*PVAR) - INCVAL;
+  *PVAR = v < MINVAL ? MINVAL : static_cast<std::int32_t>(v);
+  PINTAR();
+}
+
+std::string TCTRLNENTERO::LINEA() const { return TEXTO1 + FORMATOENTERO(*PVAR, CAMPO) + TEXTO2; }
+
+// ---- TCTRLPROCEDURE -----------------------------------------------------------------
 
 TCTRLPROCEDURE::TCTRLPROCEDURE(char XLETRA, std::int32_t XRENGLON, const std::string& XTEXTO1, EXTPROC XPROC)
     : TCTRL(XLETRA, XRENGLON, XTEXTO1, "", 0), PROC(XPROC) {}
-void TCTRLPROCEDURE::PINTAR() {}
-void TCTRLPROCEDURE::INCREMENTAR() {}
-void TCTRLPROCEDURE::DECREMENTAR() {}
+
+// Both cases of the letter trigger the action, which repaints nothing.
+void TCTRLPROCEDURE::INCREMENTAR() {
+  if (PROC) PROC();
+}
+void TCTRLPROCEDURE::DECREMENTAR() {
+  if (PROC) PROC();
+}
+
 std::string TCTRLPROCEDURE::LINEA() const { return TEXTO1; }
 
+// ---- TCTRLBOTON -----------------------------------------------------------------------
+
+// A button's key code is the character 0 and its row 0: no key ever operates it.
 TCTRLBOTON::TCTRLBOTON(std::int32_t NXX1, std::int32_t NYY1, std::int32_t NXX2, std::int32_t NYY2,
                        const std::string& XTEXTO1, EXTPROC NXPROC)
-    : TCTRL('\0', -3, XTEXTO1, "", 0), XPROC(NXPROC), APRETADO(false), XX1(NXX1), YY1(NYY1), XX2(NXX2), YY2(NYY2) {}
-void TCTRLBOTON::ACTUARONMOUSE(TMOUSEEVENT) {}
+    : TCTRL('\0', 0, XTEXTO1, "", 0), XPROC(NXPROC), APRETADO(false), XX1(NXX1), YY1(NYY1), XX2(NXX2), YY2(NYY2) {
+  RENGLON = 0;
+  TCTRLBOTON::PAINT();
+}
+
+void TCTRLBOTON::ACTUARONMOUSE(TMOUSEEVENT MOUSEEVENT) {
+  switch (MOUSEEVENT) {
+    case BOTONIZQABAJO:
+      if (!APRETADO) {
+        APRETADO = true;
+        PAINT();
+      }
+      break;
+    case BOTONIZQARRIBA:
+      if (APRETADO) {
+        APRETADO = false;
+        if (XPROC) XPROC();
+        PAINT();
+      }
+      break;
+    case ABANDONO:
+      if (APRETADO) {
+        APRETADO = false;
+        PAINT();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 void TCTRLBOTON::WRITETXT(const std::string&) {}
-bool TCTRLBOTON::TOCADOXY(std::int32_t, std::int32_t) { return false; }
-void TCTRLBOTON::PAINT() {}
+
+// The 4 pixels left of XX1 hold the face's rounded left edge.
+bool TCTRLBOTON::TOCADOXY(std::int32_t X, std::int32_t Y) { return XX1 - 4 < X && X < XX2 && YY1 < Y && Y < YY2; }
+
+void TCTRLBOTON::PAINT() {
+  if (APRETADO)
+    DIBUS::INSIGNIA_ON(XX1, YY1, TEXTO1, XX2 - XX1, YY2 - YY1);
+  else
+    DIBUS::INSIGNIA(XX1, YY1, TEXTO1, XX2 - XX1, YY2 - YY1);
+}
+
+// ---- TCONTROLES ---------------------------------------------------------------------------
 
 TCONTROLES::TCONTROLES() : PACTIVO(nullptr) {}
 TCONTROLES::~TCONTROLES() = default;
-void TCONTROLES::INIT() {}
-void TCONTROLES::INSERT(PCTRL P) { LISTA.emplace_back(P); }
-void TCONTROLES::ACTUARONKEY(char) {}
-void TCONTROLES::ACTUARONMOUSE(std::int32_t, std::int32_t, TMOUSEEVENT) {}
-PCTRL TCONTROLES::PTOCADOXY(std::int32_t, std::int32_t) { return nullptr; }
-void TCONTROLES::PINTAR() {}
 
-std::string FORMATOREAL(double, std::int32_t, std::int32_t) { return {}; }
-std::string FORMATOENTERO(std::int32_t, std::int32_t) { return {}; }
+void TCONTROLES::INIT() {
+  PACTIVO = nullptr;
+  LISTA.clear();
+}
 
-void INITIALIZE() {}
-void INIT() {}
+void TCONTROLES::INSERT(PCTRL P) {
+  if (P) LISTA.emplace_back(P);
+}
+
+// Indexed loops: an action may insert further controls while the list is walked.
+void TCONTROLES::ACTUARONKEY(char LETRA) {
+  for (std::size_t i = 0; i < LISTA.size(); ++i) LISTA[i]->ACTUARONKEY(LETRA);
+}
+
+PCTRL TCONTROLES::PTOCADOXY(std::int32_t X, std::int32_t Y) {
+  for (std::size_t i = 0; i < LISTA.size(); ++i)
+    if (LISTA[i]->TOCADOXY(X, Y)) return LISTA[i].get();
+  return nullptr;
+}
+
+void TCONTROLES::ACTUARONMOUSE(std::int32_t X, std::int32_t Y, TMOUSEEVENT EVENTO) {
+  if (PACTIVO && PACTIVO->TOCADOXY(X, Y)) {
+    PACTIVO->ACTUARONMOUSE(EVENTO);
+    return;
+  }
+  if (PACTIVO) PACTIVO->ACTUARONMOUSE(ABANDONO);
+  PACTIVO = PTOCADOXY(X, Y);
+  if (PACTIVO) {
+    PACTIVO->ACTUARONMOUSE(ARRIVO);
+    PACTIVO->ACTUARONMOUSE(EVENTO);
+  }
+}
+
+void TCONTROLES::PINTAR() {
+  for (std::size_t i = 0; i < LISTA.size(); ++i) LISTA[i]->PINTAR();
+  const int color = wg::GetColor();
+  WRITECARTEL();
+  wg::SetColor(color);
+}
+
+void WRITECARTEL() {
+  TEXTOGUARDADO guardado;
+  wg::SetTextStyle(wg::ArialFont, wg::HorizDir, 2);
+  wg::SetTextJustify(wg::LeftText, wg::BottomText);
+  const int w = wg::TextWidth(CARTEL);
+  const int h = wg::TextHeight("H");
+  const int x1 = wg::GetMaxX() - w - 44;
+  const int y2 = wg::GetMaxY() - h - 33;
+  CAJAYTEXTO(x1, y2 - h, x1 + w, y2, CARTEL);
+}
+
+// ---- panel set-up and polling ----------------------------------------------------------------
+
+void INITIALIZE() {
+  PAUSA = false;
+  CONTADOR = 0;
+  TICSVISUALIZACION = 50;
+  XX = 100;
+  YY = 100;
+  IZQUIERDA = CENTRO = DERECHA = false;
+}
+
+void INIT() {
+  traxp::INICIEGR();
+  DIBUS::DIBUJO_CONTROL_BOTONERA(wg::GetMaxX(), wg::GetMaxY());
+  RATON::INICIALIZAR_RATON();
+  CONTROLES.INIT();
+  DISPLAYS.INIT();
+  // Wrapping an already wrapped hook again would make the wrapper call itself.
+  if (filusr::PESCA != UCNTRLPESCA) USRPESCA = filusr::PESCA;
+  filusr::PESCA = UCNTRLPESCA;
+  if (filusr::INICIO != UCNTRLINICIO) USRINICIO = filusr::INICIO;
+  filusr::INICIO = UCNTRLINICIO;
+
+  const int W = wg::GetMaxX();
+  const int H = wg::GetMaxY();
+  INSERT(new TCTRLBOTON(W - 138, 14, W - 18, 56, "", CREDITOS));
+  INSERT(new TCTRLBOTON(W - 138, H - 100, W - 78, H - 88, " PAUSA", PPAUSA));
+  INSERT(new TCTRLBOTON(W - 69, H - 100, W - 15, H - 88, " SALIR", filusr::FIN));
+}
+
 void INSERT(PCTRL P) { CONTROLES.INSERT(P); }
 void INSERTDISPLAY(PCTRL P) { DISPLAYS.INSERT(P); }
-void UCNTRLINICIO() {}
-void UCNTRLPESCA() {}
-void PPAUSA() {}
-void CREDITOS() {}
-void WRITECARTEL() {}
+
+void UCNTRLINICIO() {
+  if (USRINICIO) USRINICIO();
+  CONTROLES.PINTAR();
+  DISPLAYS.PINTAR();
+}
+
+namespace {
+
+void PASADA(char& ULTIMA) {
+  ++CONTADOR;
+  if (CONTADOR > TICSVISUALIZACION) CONTADOR = 0;
+  if (CONTADOR == TICSVISUALIZACION) DISPLAYS.ACTUARONKEY(ULTIMA);
+
+  if (wg::KeyPressed()) {
+    ULTIMA = wg::ReadKey();
+    CONTROLES.ACTUARONKEY(ULTIMA);
+  } else {
+    CONTROLES.ACTUARONKEY(SINTECLA);
+  }
+
+  std::uint16_t X, Y;
+  bool IZQ, CEN, DER;
+  RATON::LEER_RATON(X, Y, IZQ, CEN, DER);
+  if (X != XX || Y != YY) CONTROLES.ACTUARONMOUSE(X, Y, MOVIMIENTO);
+  if (IZQ != IZQUIERDA) CONTROLES.ACTUARONMOUSE(X, Y, IZQ ? BOTONIZQABAJO : BOTONIZQARRIBA);
+  if (DER != DERECHA) CONTROLES.ACTUARONMOUSE(X, Y, DER ? BOTONDERABAJO : BOTONDERARRIBA);
+  XX = X;
+  YY = Y;
+  IZQUIERDA = IZQ;
+  CENTRO = CEN;
+  DERECHA = DER;
+}
+
+}  // namespace
+
+void UCNTRLPESCA() {
+  if (USRPESCA) USRPESCA();
+  PAUSA = false;
+  char ULTIMA = SINTECLA;
+  PASADA(ULTIMA);
+  // Paused: the passes repeat without sleeping; the platform thread presents
+  // the window on its own, and yielding lets it take the drawing lock.
+  while (PAUSA) {
+    std::this_thread::yield();
+    PASADA(ULTIMA);
+  }
+}
+
+void PPAUSA() {
+  wg::Sound(1000, 40);
+  PAUSA = !PAUSA;
+}
+
+void CREDITOS() {
+  wg::Sound(1000, 40);
+  DIBUS::PONER_VENTANA_CREDITOS();
+}
 
 }  // namespace ucntrl

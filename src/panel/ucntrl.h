@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/filusr.h"
+
 namespace ucntrl {
 
-// A procedure without parameters, as the engine's hooks.
-using EXTPROC = void (*)();
+using filusr::EXTPROC;
 
 enum TMOUSEEVENT : std::uint8_t {
   BOTONIZQABAJO = 0,   // left button went down
@@ -46,7 +47,8 @@ class TCTRL {
   virtual void DECREMENTAR();
   virtual bool TOCADOXY(std::int32_t X, std::int32_t Y);
 
-  // The text PINTAR hands to WRITETXT (without the key prefix WRITETXT adds).
+  // The text PINTAR composes and hands to WRITETXT (the key prefix is added
+  // there); derived controls compose their own line by overriding it.
   virtual std::string LINEA() const;
 
   char LETRACONTROL;
@@ -77,7 +79,6 @@ class TCTRLNREALINC : public TCTRL {
                 const std::string& XTEXTO2, std::int32_t XCAMPO, std::int32_t XDECIMALES,
                 double XMINVAL, double XMAXVAL, double XDEFVAL, double XINCVAL,
                 double& VARIABLECONTROLADA);
-  void PINTAR() override;
   void INCREMENTAR() override;
   void DECREMENTAR() override;
   std::string LINEA() const override;
@@ -107,7 +108,6 @@ class TCTRLNENTERO : public TCTRL {
                const std::string& XTEXTO2, std::int32_t XCAMPO, std::int32_t XMINVAL,
                std::int32_t XMAXVAL, std::int32_t XDEFVAL, std::int32_t XINCVAL,
                std::int32_t& VARIABLECONTROLADA);
-  void PINTAR() override;
   void INCREMENTAR() override;
   void DECREMENTAR() override;
   std::string LINEA() const override;
@@ -123,7 +123,6 @@ class TCTRLNENTERO : public TCTRL {
 class TCTRLPROCEDURE : public TCTRL {
  public:
   TCTRLPROCEDURE(char XLETRA, std::int32_t XRENGLON, const std::string& XTEXTO1, EXTPROC XPROC);
-  void PINTAR() override;
   void INCREMENTAR() override;
   void DECREMENTAR() override;
   std::string LINEA() const override;
@@ -179,7 +178,7 @@ std::string FORMATOREAL(double VALOR, std::int32_t CAMPO, std::int32_t DECIMALES
 std::string FORMATOENTERO(std::int32_t VALOR, std::int32_t CAMPO);
 
 // The panel's caption at the bottom right.
-inline const std::string CARTEL = "Korvel - panel de control";
+inline const std::string CARTEL = "Panel Korvel";
 
 // Module state.
 inline TCONTROLES CONTROLES;  // the three buttons, then the circuit's controls
