@@ -1,0 +1,53 @@
+#include "circuits/circuitos.h"
+
+#include <cstdio>
+
+#include "circuits/u_simul01.h"
+#include "circuits/u_simul02.h"
+#include "engine/filusr.h"
+#include "engine/simul2.h"
+#include "engine/variable.h"
+#include "numeric/autoesca.h"
+#include "numeric/xmatdefs.h"
+#include "panel/ucntrl.h"
+#include "scope/traxp.h"
+
+namespace circuitos {
+
+const std::array<TENTRADACIRCUITO, 10> CIRCUITOS = {{
+    {1, u_simul01::RUN_SIMUL01},
+    {2, u_simul02::RUN_SIMUL02},
+    {4, nullptr},
+    {5, nullptr},
+    {6, nullptr},
+    {7, nullptr},
+    {8, nullptr},
+    {9, nullptr},
+    {10, nullptr},
+    {11, nullptr},
+}};
+
+const TENTRADACIRCUITO* BUSCAR(int numero) {
+  for (const TENTRADACIRCUITO& c : CIRCUITOS) {
+    if (c.NUMERO == numero) return &c;
+  }
+  return nullptr;
+}
+
+std::string ETIQUETA(int numero) {
+  char texto[16];
+  std::snprintf(texto, sizeof texto, "Sim%02d", numero);
+  return texto;
+}
+
+void INICIARMODULOS() {
+  xmatdefs::INITIALIZE();
+  autoesca::INITIALIZE();
+  variable::INITIALIZE();
+  filusr::INITIALIZE();
+  simul2::INITIALIZE();
+  traxp::INITIALIZE();
+  ucntrl::INITIALIZE();
+}
+
+}  // namespace circuitos

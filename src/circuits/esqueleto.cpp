@@ -1,0 +1,240 @@
+#include "circuits/esqueleto.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "engine/filusr.h"
+#include "engine/simul2.h"
+#include "engine/variable.h"
+#include "panel/ucntrl.h"
+#include "scope/traxp.h"
+#include "signal/PlotMems.h"
+
+namespace esqueleto {
+
+namespace {
+
+// The sweep end that honoured DETENER leaves T at or past TFINAL; the calls
+// that follow until PASEO returns must not take that for another sweep end.
+bool detenido = false;
+
+void CREARMEMORIAS(const TCIRCUITO& c) {
+  for (const TMEMORIACIRCUITO& m : c.MEMORIAS) {
+    *m.MEMORIA = new memorias::TMEMORIA(c.PERIODOMUESTREO, c.NPUNTOS, 0.0, 0.0);
+  }
+}
+
+void LIBERARMEMORIAS(const TCIRCUITO& c) {
+  for (const TMEMORIACIRCUITO& m : c.MEMORIAS) {
+    delete *m.MEMORIA;
+    *m.MEMORIA = nullptr;
+  }
+}
+
+ucntrl::PCTRL CREARENTRADA(const TENTRADA& e) {
+  switch (e.TIPO) {
+    case TIPOENTRADA::TEXTO:
+      return new ucntrl::TCTRLTEXTO(e.RENGLON, e.TEXTO1);
+    case TIPOENTRADA::NREAL:
+      return new ucntrl::TCTRLNREALINC(e.LETRA, e.RENGLON, e.TEXTO1, e.TEXTO2, e.CAMPO,
+                                       e.DECIMALES, e.MINVAL, e.MAXVAL, e.DEFVAL, e.INCVAL,
+                                       *e.VARREAL);
+    case TIPOENTRADA::NENTERO:
+      return new ucntrl::TCTRLNENTERO(e.LETRA, e.RENGLON, e.TEXTO1, e.TEXTO2, e.CAMPO,
+                                      int32_t(e.MINVAL), int32_t(e.MAXVAL), int32_t(e.DEFVAL),
+                                      int32_t(e.INCVAL), *e.VARENTERA);
+    case TIPOENTRADA::PROCEDIMIENTO:
+      return new ucntrl::TCTRLPROCEDURE(e.LETRA, e.RENGLON, e.TEXTO1,
+                                        e.PROC != nullptr ? e.PROC : FIN);
+    case TIPOENTRADA::DISPLAY:
+      return new ucntrl::TDSPLYNREAL(e.RENGLON, e.TEXTO1, e.TEXTO2, e.CAMPO, e.DECIMALES,
+                                     *e.VARREAL);
+  }
+  return nullptr;
+}
+
+void CREARPANEL(const TCIRCUITO& c) {
+  for (const TENTRADA& e : c.PANEL) {
+    ucntrl::PCTRL p = CREARENTRADA(e);
+    if (e.TIPO == TIPOENTRADA::DISPLAY) {
+      ucntrl::INSERTDISPLAY(p);
+    } else {
+      ucntrl::INSERT(p);
+    }
+  }
+}
+
+void MEDIRARMONICOS(const TMEDIDAS& m, const memorias::TMEMORIA& mem) {
+  *m.DISTORSION = mem.DISTORSIONARMONICA_25();
+  *m.R1 = mem.POTENCIAARMONICA(1);
+  double* r[] = {m.R3, m.R5, m.R7, m.R9, m.R11};
+  for (int i = 0; i < 5; ++i) {
+    *r[i] = std::sqrt(mem.POTENCIAARMONICA(3 + 2 * i) / *m.R1);
+  }
+}
+
+void LLAMAR(EXTPROC p) {
+  if (p != nullptr) p();
+}
+
+void REINICIAR(const TCIRCUITO& c) {
+  LLAMAR(OBSERVADOR.BARRIDOMEDIDO);
+  if (DETENER) {
+    detenido = true;
+    return;
+  }
+  using variable::T;
+  const double barrido = variable::TFINAL - variable::TINICIAL;
+  T = c.TIEMPOACERO ? 0.0 : T - variable::TFINAL + variable::TINICIAL;
+  for (const TMEMORIACIRCUITO& m : c.MEMORIAS) (*m.MEMORIA)->RETROCESOBARRIDO(barrido);
+}
+
+void EJECUTARBLOQUE(const TCIRCUITO& c, const TBLOQUE& b) {
+  switch (b.TIPO) {
+    case TIPOBLOQUE::PROPIO:
+      LLAMAR(b.PROC);
+      break;
+    case TIPOBLOQUE::FFT:
+      MEMORIA(b.MEMORIA).FFT();
+      break;
+    case TIPOBLOQUE::LIMPIAESPECTRO:
+      traxp::BORRECANAL(b.CANAL, traxp::NEGRO);
+      traxp::DESLIGUE(b.CANAL);
+      traxp::BORDE();
+      break;
+    case TIPOBLOQUE::COLOR:
+      traxp::DEFINACOLOR(b.CANAL, b.VALOR);
+      break;
+    case TIPOBLOQUE::ESPECTROUN:
+      PlotMems::PLOTMEM_ESPECTROUN(b.CANAL, MEMORIA(b.MEMORIA), 0, b.VALOR);
+      break;
+    case TIPOBLOQUE::ESPECTROUNU1:
+      PlotMems::PLOTMEM_ESPECTROUNU1(b.CANAL, MEMORIA(b.MEMORIA), 0, b.VALOR);
+      break;
+    case TIPOBLOQUE::HOLDON:
+      traxp::HOLDON(b.CANAL);
+      break;
+    case TIPOBLOQUE::HOLDOFF:
+      traxp::HOLDOFF(b.CANAL);
+      break;
+    case TIPOBLOQUE::MEDIDAS:
+      MEDIRARMONICOS(c.MEDIDAS, MEMORIA(b.MEMORIA));
+      break;
+    case TIPOBLOQUE::DISTORSION:
+      *c.MEDIDAS.DISTORSION = MEMORIA(b.MEMORIA).DISTORSIONARMONICA_25();
+      break;
+    case TIPOBLOQUE::REJILLAS:
+      traxp::GRIDY = 10;
+      traxp::GRIDX = 10;
+      break;
+    case TIPOBLOQUE::LIMPIAVIVO:
+      traxp::BORRECANAL(b.CANAL, traxp::NEGRO);
+      traxp::DESLIGUE(b.CANAL);
+      traxp::GRID();
+      traxp::BORDE();
+      if (b.VALOR != 0) traxp::LINEA0();
+      break;
+    case TIPOBLOQUE::REINICIO:
+      REINICIAR(c);
+      break;
+  }
+}
+
+}  // namespace
+
+memorias::TMEMORIA& MEMORIA(int numero) { return **ACTIVO->MEMORIAS.at(numero - 1).MEMORIA; }
+
+void INICIO() {
+  const TCIRCUITO& c = *ACTIVO;
+  LLAMAR(c.ANTESDEINICIO);
+
+  variable::NN = c.NN;
+  variable::NINDEP = c.NINDEP;
+  variable::TINICIAL = 0.0;
+  variable::TFINAL = c.NCICLOS * PERIODO;
+  variable::DTMAX0 = (variable::TFINAL - variable::TINICIAL) / c.DIVISORDTMAX0;
+  variable::PASODIVISOR = c.PASODIVISOR;
+  variable::TMAXTMIN = c.TMAXTMIN;
+
+  traxp::TINICIAL = variable::TINICIAL;
+  traxp::TFINAL = variable::TFINAL;
+  traxp::INICIEGR();
+  traxp::GRIDX = 10;
+  traxp::GRIDY = 10;
+  traxp::SUBPLOT(2, 2);
+
+  for (const TCANALTIEMPO& k : c.CANALESTIEMPO) {
+    traxp::DEFINAY(k.CANAL, k.Y0, k.DY);
+    traxp::YLABEL(k.YLABEL);
+    traxp::TITULO(k.TITULO);
+    traxp::GRID();
+    if (k.LINEA0) traxp::LINEA0();
+  }
+  for (const TCANALESPECTRO& k : c.CANALESESPECTRO) {
+    traxp::ACTIVECANAL(k.CANAL);
+    traxp::TITULO(k.TITULO);
+    traxp::XLABEL(k.XLABEL);
+  }
+  for (const TSUPERPUESTO& s : c.SUPERPUESTOS) {
+    traxp::SUPERPONGA(s.CANAL, s.BASE);
+    if (s.COLOR != COLORDELABASE) traxp::DEFINACOLOR(s.CANAL, s.COLOR);
+  }
+}
+
+void PESCA() {
+  const TCIRCUITO& c = *ACTIVO;
+  LLAMAR(OBSERVADOR.PASO);
+  traxp::T = variable::T;
+  LLAMAR(c.ANTESDEPESCA);
+
+  for (const TSENAL& s : c.SENALES) {
+    const double valor = s.VALOR();
+    if (s.MEMORIA > 0) MEMORIA(s.MEMORIA).TIC(variable::T, valor);
+    if (s.CANAL >= 0) traxp::TRAZO(s.CANAL, s.ESCALA * valor + s.DESPLAZAMIENTO);
+  }
+
+  if (variable::T >= variable::TFINAL && !detenido) {
+    LLAMAR(OBSERVADOR.BARRIDOCOMPLETO);
+    for (const TBLOQUE& b : c.FINDEBARRIDO) EJECUTARBLOQUE(c, b);
+  }
+}
+
+void FIN() {
+  if (ACTIVO != nullptr && ACTIVO->ESPERAENTER) {
+    // The entry's text names the Enter key: the user confirms on the console.
+    // At the end of input there is nobody to wait for.
+    std::string linea;
+    std::getline(std::cin, linea);
+  }
+  traxp::TERMINEGR();
+  std::fflush(stdout);
+  std::exit(0);
+}
+
+void EJECUTAR(const TCIRCUITO& circuito) {
+  ACTIVO = &circuito;
+  detenido = false;
+
+  filusr::CIRT1 = circuito.CIRT1;
+  filusr::CIRT2 = circuito.CIRT2;
+  filusr::FUNCSR = circuito.FUNCSR;
+  filusr::INICIO = INICIO;
+  filusr::PESCA = PESCA;
+  filusr::FIN = FIN;
+  LLAMAR(OBSERVADOR.ENGANCHADO);
+
+  CREARMEMORIAS(circuito);
+  LLAMAR(circuito.PREPARACION);
+  ucntrl::INIT();
+  CREARPANEL(circuito);
+
+  simul2::PASEO();
+
+  if (circuito.ESPERAENTER && !detenido) FIN();
+  LIBERARMEMORIAS(circuito);
+}
+
+}  // namespace esqueleto
