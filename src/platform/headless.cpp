@@ -1,22 +1,48 @@
-// Placeholder bodies; the real implementation follows.
 #include "platform/headless.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/input.h"
+#include "platform/surface.h"
+
 namespace headless {
-bool Requested() { return false; }
-bool Active() { return false; }
-int Width() { return 0; }
-int Height() { return 0; }
-int Pixel(int, int) { return -1; }
-std::string Snapshot() { return {}; }
-void InjectKey(Key, int) {}
-void InjectChar(char) {}
-void InjectText(const std::string&) {}
-void InjectClose() {}
-void MouseMove(int, int) {}
-void MousePress(int, int, int) {}
-void MouseRelease(int, int, int) {}
-void MouseWheel(int, int, int) {}
-void SetForeground(bool) {}
-void ResetMouse() {}
-bool ClickButton(const std::string&) { return false; }
+
+namespace wd = wingraph::detail;
+
+bool Requested() {
+  const char* v = std::getenv("KORVEL_VIDEO");
+  return v && std::strcmp(v, "headless") == 0;
+}
+
+bool Active() { return wd::videoMode == wd::VideoMode::Headless; }
+
+int Width() { return wd::surface.width; }
+int Height() { return wd::surface.height; }
+
+int Pixel(int x, int y) {
+  std::lock_guard<std::mutex> guard(wd::surface.lock);
+  if (x < 0 || y < 0 || x >= wd::surface.width || y >= wd::surface.height) return -1;
+  return wd::surface.Row(y)[x];
+}
+
+std::string Snapshot() {
+  std::lock_guard<std::mutex> guard(wd::surface.lock);
+  return std::string(wd::surface.pixels.begin(), wd::surface.pixels.end());
+}
+
+void InjectKey(Key key, int modifiers) { wingraph::input::PushKey(key, modifiers); }
+void InjectChar(char c) { wingraph::input::PushChar(static_cast<unsigned char>(c)); }
+void InjectText(const std::string& text) {
+  for (char c : text) InjectChar(c);
+}
+void InjectClose() { wingraph::input::PushExtended(wingraph::input::CloseCode); }
+
+void MouseMove(int x, int y) { wingraph::input::MouseMoved(x, y); }
+void MousePress(int x, int y, int button) { wingraph::input::MouseButton(x, y, button, true); }
+void MouseRelease(int x, int y, int button) { wingraph::input::MouseButton(x, y, button, false); }
+void MouseWheel(int x, int y, int delta) { wingraph::input::MouseWheel(x, y, delta); }
+void SetForeground(bool foreground) { wd::headlessForeground = foreground; }
+void ResetMouse() { wingraph::input::ResetMouse(); }
+
 }  // namespace headless

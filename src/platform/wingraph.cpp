@@ -1,56 +1,431 @@
-// Placeholder bodies so that code written against the interface links; the
-// real implementation follows.
 #include "platform/wingraph.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "platform/png.h"
+#include "platform/surface.h"
+#include "platform/text.h"
+#include "platform/window.h"
+
 namespace wingraph {
-void InitGraph(int, int, const std::string&) {}
-int GraphResult() { return grOk; }
-void CloseGraph() {}
-bool GraphOpen() { return false; }
-int GetMaxX() { return 0; }
-int GetMaxY() { return 0; }
-void SetColor(int) {}
-int GetColor() { return 15; }
-void SetBkColor(int) {}
-int GetBkColor() { return 0; }
-void SetWriteMode(int) {}
-int GetWriteMode() { return CopyPut; }
-void SetLineStyle(int, std::uint16_t, int) {}
-void GetLineSettings(LineSettingsType& s) { s = {}; }
-void SetFillStyle(int, int) {}
-void GetFillSettings(int& p, int& c) { p = SolidFill; c = 15; }
-void SetViewPort(int, int, int, int, bool) {}
-void GetViewSettings(ViewPortType& v) { v = {}; }
-void SetTextStyle(int, int, int) {}
-void SetTextJustify(int, int) {}
-void GetTextSettings(TextSettingsType& s) { s = {}; }
-void Line(int, int, int, int) {}
-void Rectangle(int, int, int, int) {}
-void Bar(int, int, int, int) {}
-void PutPixel(int, int, int) {}
-int GetPixel(int, int) { return 0; }
-void Arc(int, int, int, int, int) {}
-void Circle(int, int, int) {}
-void ClearViewPort() {}
-void ClearDevice() {}
-void OutTextXY(int, int, const std::string&) {}
-int TextWidth(const std::string&) { return 0; }
-int TextHeight(const std::string&) { return 0; }
-unsigned ImageSize(int, int, int, int) { return 8; }
-void GetImage(int, int, int, int, void*) {}
-void PutImage(int, int, const void*, int) {}
-bool KeyPressed() { return false; }
-char ReadKey() { return 0; }
-void ClearKeyBuffer() {}
-bool PollMouseEvent(MouseEventType&) { return false; }
-bool GetMouseEvent(MouseEventType&) { return false; }
-int GetMouseX() { return 0; }
-int GetMouseY() { return 0; }
-int GetMouseButtons() { return 0; }
-void SetMouseXY(int, int) {}
-void Sound(int, int) {}
-bool SaveScreenshot(const std::string&) { return false; }
-void SetNullDrawing(bool) {}
-bool NullDrawing() { return false; }
-RGB PaletteColour(int) { return {0, 0, 0}; }
+
+using detail::Rect;
+using detail::surface;
+
+namespace {
+
+constexpr RGB kPalette[16] = {
+    {0, 0, 0},       {0, 0, 168},     {0, 168, 0},     {0, 168, 168},
+    {168, 0, 0},     {168, 0, 168},   {168, 84, 0},    {168, 168, 168},
+    {84, 84, 84},    {132, 132, 252}, {84, 252, 84},   {84, 252, 252},
+    {252, 84, 84},   {252, 84, 252},  {252, 252, 84},  {252, 252, 252}};
+
+// Patterns of the predefined line styles, most significant bit first.
+constexpr std::uint16_t kStylePattern[5] = {
+    0xFFFF,  // solid
+    0xCCCC,  // dotted: 2 on, 2 off
+    0xFF18,  // dash-dot: 8 on, 3 off, 2 on, 3 off
+    0xFCFC,  // dashed: 6 on, 2 off
+    0xFCCC,  // dash-dot-dot: 6 on, 2 off, 2 on, 2 off, 2 on, 2 off
+};
+
+const char* const kFontFamily[4] = {"Liberation Mono", "Liberation Sans", "Liberation Serif",
+                                    "Liberation Sans"};
+
+struct Settings {
+  int colour = 15;
+  int background = 0;
+  int writeMode = CopyPut;
+  LineSettingsType line;
+  std::uint16_t pen = 0xFFFF;  // the pattern the line style draws with
+  int fillPattern = SolidFill;
+  int fillColour = 15;
+  ViewPortType view;
+  Rect clip;  // absolute, within the surface
+  TextSettingsType text;
+};
+
+Settings st;
+int result = grOk;
+std::atomic<bool> nullDrawing{false};
+
+std::uint8_t Colour(int c) { return static_cast<std::uint8_t>(c & 15); }
+
+void UpdateClip() {
+  const Rect bounds = surface.Bounds();
+  st.clip = st.view.clip ? detail::Intersect(Rect{st.view.x1, st.view.y1, st.view.x2, st.view.y2},
+                                             bounds)
+                         : bounds;
+}
+
+void ResetSettings() {
+  st = Settings{};
+  st.view = ViewPortType{0, 0, surface.width - 1, surface.height - 1, false};
+  UpdateClip();
+}
+
+// The absolute position of a viewport coordinate, in 64 bits.
+std::int64_t AbsX(int x) { return static_cast<std::int64_t>(st.view.x1) + x; }
+std::int64_t AbsY(int y) { return static_cast<std::int64_t>(st.view.y1) + y; }
+
+int TextPixelHeight() {
+  const int size = st.text.charsize;
+  if (size <= 0) return DefaultTextHeight;
+  if (size <= 5) return 8 * size;
+  return size;
+}
+
+text::FontKey CurrentFont() {
+  const int font = st.text.font >= 0 && st.text.font <= 3 ? st.text.font : 0;
+  return text::FontKey{kFontFamily[font], false, TextPixelHeight()};
+}
+
+struct ImageHeader {
+  std::uint32_t width, height;
+};
+
+void ScreenSizeFromEnvironment(int& w, int& h) {
+  w = 1024;
+  h = 768;
+  const char* s = std::getenv("KORVEL_SCREEN");
+  int pw = 0, ph = 0;
+  char tail = 0;
+  if (s && std::sscanf(s, "%dx%d%c", &pw, &ph, &tail) == 2 && pw > 0 && ph > 0 && pw <= 16384 &&
+      ph <= 16384) {
+    w = pw;
+    h = ph;
+  }
+}
+
+}  // namespace
+
+// ---- window lifetime ----------------------------------------------------------
+
+void InitGraph(int /*driver*/, int /*mode*/, const std::string& title) {
+  if (detail::videoMode != detail::VideoMode::Closed) {
+    ResetSettings();
+    result = grOk;
+    return;
+  }
+  if (headless::Requested()) {
+    int w, h;
+    ScreenSizeFromEnvironment(w, h);
+    {
+      std::lock_guard<std::mutex> guard(surface.lock);
+      surface.Reset(w, h);
+    }
+    detail::videoMode = detail::VideoMode::Headless;
+  } else {
+    if (!window::OpenGraph(title)) {
+      result = grNoWindow;
+      return;
+    }
+    detail::videoMode = detail::VideoMode::Window;
+  }
+  input::ClearKeys();
+  ResetSettings();
+  result = grOk;
+}
+
+int GraphResult() {
+  const int r = result;
+  result = grOk;
+  return r;
+}
+
+void CloseGraph() {
+  const detail::VideoMode was = detail::videoMode.exchange(detail::VideoMode::Closed);
+  if (was == detail::VideoMode::Window) window::CloseGraph();
+  std::lock_guard<std::mutex> guard(surface.lock);
+  surface.Reset(0, 0);
+  st.clip = Rect{};
+}
+
+bool GraphOpen() { return detail::videoMode != detail::VideoMode::Closed; }
+
+int GetMaxX() { return surface.width - 1; }
+int GetMaxY() { return surface.height - 1; }
+
+// ---- state ------------------------------------------------------------------------
+
+void SetColor(int color) { st.colour = color & 15; }
+int GetColor() { return st.colour; }
+void SetBkColor(int color) { st.background = color & 15; }
+int GetBkColor() { return st.background; }
+void SetWriteMode(int mode) {
+  if (mode == CopyPut) st.writeMode = mode;
+}
+int GetWriteMode() { return st.writeMode; }
+
+void SetLineStyle(int linestyle, std::uint16_t pattern, int thickness) {
+  if (linestyle < SolidLn || linestyle > UserBitLn) {
+    result = grError;
+    return;
+  }
+  st.line = LineSettingsType{linestyle, pattern, thickness};
+  st.pen = linestyle == UserBitLn ? pattern : kStylePattern[linestyle];
+}
+
+void GetLineSettings(LineSettingsType& settings) { settings = st.line; }
+
+void SetFillStyle(int pattern, int color) {
+  st.fillPattern = pattern;
+  st.fillColour = color & 15;
+}
+
+void GetFillSettings(int& pattern, int& color) {
+  pattern = st.fillPattern;
+  color = st.fillColour;
+}
+
+void SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
+  if (x1 > x2 || y1 > y2) {
+    result = grError;
+    return;
+  }
+  st.view = ViewPortType{x1, y1, x2, y2, clip};
+  UpdateClip();
+}
+
+void GetViewSettings(ViewPortType& viewport) { viewport = st.view; }
+
+void SetTextStyle(int font, int direction, int charsize) {
+  st.text.font = font;
+  st.text.direction = direction;
+  st.text.charsize = charsize;
+}
+
+void SetTextJustify(int horiz, int vert) {
+  st.text.horiz = horiz;
+  st.text.vert = vert;
+}
+
+void GetTextSettings(TextSettingsType& settings) { settings = st.text; }
+
+// ---- drawing ----------------------------------------------------------------------
+
+void Line(int x1, int y1, int x2, int y2) {
+  if (nullDrawing.load(std::memory_order_relaxed)) return;
+  std::lock_guard<std::mutex> guard(surface.lock);
+  detail::DrawLine(st.clip, AbsX(x1), AbsY(y1), AbsX(x2), AbsY(y2), Colour(st.colour), st.pen,
+                   st.line.thickness);
+}
+
+void Rectangle(int x1, int y1, int x2, int y2) {
+  if (nullDrawing.load(std::memory_order_relaxed)) return;
+  std::lock_guard<std::mutex> guard(surface.lock);
+  const std::uint8_t c = Colour(st.colour);
+  const std::int64_t ax1 = AbsX(x1), ay1 = AbsY(y1), ax2 = AbsX(x2), ay2 = AbsY(y2);
+  detail::DrawLine(st.clip, ax1, ay1, ax2, ay1, c, st.pen, st.line.thickness);
+  detail::DrawLine(st.clip, ax2, ay1, ax2, ay2, c, st.pen, st.line.thickness);
+  detail::DrawLine(st.clip, ax2, ay2, ax1, ay2, c, st.pen, st.line.thickness);
+  detail::DrawLine(st.clip, ax1, ay2, ax1, ay1, c, st.pen, st.line.thickness);
+}
+
+void Bar(int x1, int y1, int x2, int y2) {
+  if (nullDrawing.load(std::memory_order_relaxed) || x1 > x2 || y1 > y2) return;
+  const int colour = st.fillPattern == EmptyFill ? st.background : st.fillColour;
+  std::lock_guard<std::mutex> guard(surface.lock);
+  detail::FillRect(st.clip, AbsX(x1), AbsY(y1), AbsX(x2), AbsY(y2), Colour(colour));
+}
+
+void PutPixel(int x, int y, int color) {
+  if (nullDrawing.load(std::memory_order_relaxed)) return;
+  std::lock_guard<std::mutex> guard(surface.lock);
+  detail::FillRect(st.clip, AbsX(x), AbsY(y), AbsX(x), AbsY(y), Colour(color));
+}
+
+int GetPixel(int x, int y) {
+  const std::int64_t ax = AbsX(x), ay = AbsY(y);
+  std::lock_guard<std::mutex> guard(surface.lock);
+  if (ax < 0 || ay < 0 || ax >= surface.width || ay >= surface.height) return 0;
+  return surface.Row(static_cast<int>(ay))[ax];
+}
+
+void Arc(int x, int y, int stangle, int endangle, int radius) {
+  if (nullDrawing.load(std::memory_order_relaxed)) return;
+  std::lock_guard<std::mutex> guard(surface.lock);
+  detail::DrawArc(st.clip, AbsX(x), AbsY(y), stangle, endangle, radius, Colour(st.colour),
+                  st.line.thickness);
+}
+
+void Circle(int x, int y, int radius) { Arc(x, y, 0, 360, radius); }
+
+void ClearViewPort() {
+  if (nullDrawing.load(std::memory_order_relaxed)) return;
+  std::lock_guard<std::mutex> guard(surface.lock);
+  detail::FillRect(surface.Bounds(), st.view.x1, st.view.y1, st.view.x2, st.view.y2,
+                   Colour(st.background));
+}
+
+void ClearDevice() {
+  st.view = ViewPortType{0, 0, surface.width - 1, surface.height - 1, false};
+  UpdateClip();
+  ClearViewPort();
+}
+
+// ---- text ---------------------------------------------------------------------------
+
+void OutTextXY(int x, int y, const std::string& textCp850) {
+  if (nullDrawing.load(std::memory_order_relaxed)) return;
+  const std::string bytes = text::Cp850ToWindows1252(textCp850, MaxTextLength);
+  const text::FontKey font = CurrentFont();
+  const text::Metrics m = text::Measure(font);
+  const int w = text::Width(font, bytes);
+  // Offsets of the text cell from the reference point, along the text (u)
+  // and across it (v, toward the bottom of the letters).
+  const int u0 = st.text.horiz == CenterText ? -(w / 2) : st.text.horiz == RightText ? -w : 0;
+  const int v0 = st.text.vert == BottomText     ? -(m.cellHeight - 1)
+                 : st.text.vert == BaselineText ? -m.ascent
+                                                : 0;
+  const bool upward = st.text.direction != HorizDir;
+  const std::int64_t rx = AbsX(x), ry = AbsY(y);
+  const Rect clip = st.clip;
+  std::lock_guard<std::mutex> guard(surface.lock);
+  if (clip.Empty()) return;
+  const std::uint8_t colour = Colour(st.colour);
+  text::Render(font, bytes, [&](int du, int dv) {
+    const std::int64_t px = upward ? rx + v0 + dv : rx + u0 + du;
+    const std::int64_t py = upward ? ry - (u0 + du) : ry + v0 + dv;
+    if (px < clip.x0 || px > clip.x1 || py < clip.y0 || py > clip.y1) return;
+    surface.Row(static_cast<int>(py))[px] = colour;
+  });
+  std::int64_t bx0, by0, bx1, by1;
+  if (upward) {
+    bx0 = rx + v0;
+    bx1 = rx + v0 + m.cellHeight - 1;
+    by0 = ry - (u0 + w - 1);
+    by1 = ry - u0;
+  } else {
+    bx0 = rx + u0;
+    bx1 = rx + u0 + w - 1;
+    by0 = ry + v0;
+    by1 = ry + v0 + m.cellHeight - 1;
+  }
+  surface.MarkDirty(Rect{int(std::clamp<std::int64_t>(bx0, clip.x0, clip.x1)),
+                         int(std::clamp<std::int64_t>(by0, clip.y0, clip.y1)),
+                         int(std::clamp<std::int64_t>(bx1, clip.x0, clip.x1)),
+                         int(std::clamp<std::int64_t>(by1, clip.y0, clip.y1))});
+}
+
+int TextWidth(const std::string& textCp850) {
+  return text::Width(CurrentFont(), text::Cp850ToWindows1252(textCp850, MaxTextLength));
+}
+
+int TextHeight(const std::string& /*text*/) { return text::Measure(CurrentFont()).cellHeight; }
+
+// ---- images --------------------------------------------------------------------------
+
+unsigned ImageSize(int x1, int y1, int x2, int y2) {
+  const std::uint64_t w = static_cast<std::uint64_t>(std::abs(std::int64_t(x2) - x1)) + 1;
+  const std::uint64_t h = static_cast<std::uint64_t>(std::abs(std::int64_t(y2) - y1)) + 1;
+  const std::uint64_t size = sizeof(ImageHeader) + w * h;
+  return size > 0xFFFFFFFFull ? 0u : static_cast<unsigned>(size);
+}
+
+void GetImage(int x1, int y1, int x2, int y2, void* bitmap) {
+  if (!bitmap) return;
+  const std::int64_t ax0 = AbsX(std::min(x1, x2)), ay0 = AbsY(std::min(y1, y2));
+  const ImageHeader hdr{static_cast<std::uint32_t>(std::abs(std::int64_t(x2) - x1) + 1),
+                        static_cast<std::uint32_t>(std::abs(std::int64_t(y2) - y1) + 1)};
+  auto* out = static_cast<std::uint8_t*>(bitmap);
+  std::memcpy(out, &hdr, sizeof hdr);
+  out += sizeof hdr;
+  std::lock_guard<std::mutex> guard(surface.lock);
+  for (std::uint32_t j = 0; j < hdr.height; ++j) {
+    const std::int64_t y = ay0 + j;
+    for (std::uint32_t i = 0; i < hdr.width; ++i) {
+      const std::int64_t x = ax0 + i;
+      const bool inside = x >= 0 && y >= 0 && x < surface.width && y < surface.height;
+      *out++ = inside ? surface.Row(static_cast<int>(y))[x] : 0;
+    }
+  }
+}
+
+void PutImage(int x, int y, const void* bitmap, int mode) {
+  if (!bitmap || nullDrawing.load(std::memory_order_relaxed)) return;
+  ImageHeader hdr;
+  const auto* in = static_cast<const std::uint8_t*>(bitmap);
+  std::memcpy(&hdr, in, sizeof hdr);
+  in += sizeof hdr;
+  const std::int64_t ax0 = AbsX(x), ay0 = AbsY(y);
+  std::lock_guard<std::mutex> guard(surface.lock);
+  const Rect clip = st.clip;
+  for (std::uint32_t j = 0; j < hdr.height; ++j) {
+    const std::int64_t py = ay0 + j;
+    for (std::uint32_t i = 0; i < hdr.width; ++i) {
+      const std::int64_t px = ax0 + i;
+      const std::uint8_t src = in[static_cast<std::size_t>(j) * hdr.width + i];
+      if (px < clip.x0 || px > clip.x1 || py < clip.y0 || py > clip.y1) continue;
+      std::uint8_t& dst = surface.Row(static_cast<int>(py))[px];
+      switch (mode) {
+        case XorPut: dst = (dst ^ src) & 15; break;
+        case OrPut: dst = (dst | src) & 15; break;
+        case AndPut: dst = (dst & src) & 15; break;
+        case NotPut: dst = (~src) & 15; break;
+        default: dst = src & 15; break;
+      }
+    }
+  }
+  surface.MarkDirty(detail::Intersect(
+      clip, Rect{int(std::clamp<std::int64_t>(ax0, INT32_MIN, INT32_MAX)),
+                 int(std::clamp<std::int64_t>(ay0, INT32_MIN, INT32_MAX)),
+                 int(std::clamp<std::int64_t>(ax0 + hdr.width - 1, INT32_MIN, INT32_MAX)),
+                 int(std::clamp<std::int64_t>(ay0 + hdr.height - 1, INT32_MIN, INT32_MAX))}));
+}
+
+// ---- keyboard ---------------------------------------------------------------------
+
+bool KeyPressed() { return input::KeyWaiting(); }
+char ReadKey() { return static_cast<char>(input::PopKey()); }
+void ClearKeyBuffer() { input::ClearKeys(); }
+
+// ---- mouse -----------------------------------------------------------------------------
+
+bool PollMouseEvent(MouseEventType& event) { return input::PeekMouse(event); }
+bool GetMouseEvent(MouseEventType& event) { return input::PopMouse(event); }
+int GetMouseX() { return input::MouseX(); }
+int GetMouseY() { return input::MouseY(); }
+int GetMouseButtons() { return input::MouseButtons(); }
+
+void SetMouseXY(int x, int y) {
+  switch (detail::videoMode.load()) {
+    case detail::VideoMode::Window: window::WarpMouse(x, y); break;
+    case detail::VideoMode::Headless:
+      if (detail::headlessForeground) input::MouseMoved(x, y);
+      break;
+    default: break;
+  }
+}
+
+// ---- sound ------------------------------------------------------------------------------
+
+void Sound(int frequency, int duration_ms) {
+  const auto start = std::chrono::steady_clock::now();
+  if (detail::videoMode == detail::VideoMode::Window) window::PlayTone(frequency, duration_ms);
+  // Whatever the device did, the call takes the tone's time.
+  std::this_thread::sleep_until(start + std::chrono::milliseconds(std::max(duration_ms, 0)));
+}
+
+// ---- screenshots and null drawing ----------------------------------------------------
+
+bool SaveScreenshot(const std::string& path) {
+  png::PaletteEntry palette[16];
+  for (int i = 0; i < 16; ++i) palette[i] = {kPalette[i].r, kPalette[i].g, kPalette[i].b};
+  std::lock_guard<std::mutex> guard(surface.lock);
+  return png::WriteIndexed(path, surface.width, surface.height, surface.pixels.data(), palette, 16);
+}
+
+void SetNullDrawing(bool on) { nullDrawing = on; }
+bool NullDrawing() { return nullDrawing; }
+
+RGB PaletteColour(int color) { return kPalette[color & 15]; }
+
 }  // namespace wingraph

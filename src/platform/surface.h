@@ -1,0 +1,59 @@
+// The drawing surface shared by the simulation thread (which draws) and the
+// platform thread (which presents): one byte per pixel, colour numbers 0..15.
+// Every access to the pixels holds `lock`.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace wingraph::detail {
+
+// A rectangle in absolute surface pixels, both edges included; empty when
+// x0 > x1 or y0 > y1.
+struct Rect {
+  int x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+  bool Empty() const { return x0 > x1 || y0 > y1; }
+};
+
+Rect Intersect(const Rect& a, const Rect& b);
+
+struct Surface {
+  std::mutex lock;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+  Rect dirty;  // changed since the last present
+
+  void Reset(int w, int h);  // all pixels 0, everything dirty
+  Rect Bounds() const { return Rect{0, 0, width - 1, height - 1}; }
+  void MarkDirty(const Rect& r);
+  // Hands the changed rectangle to the presenter and forgets it.
+  Rect TakeDirty();
+  std::uint8_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width; }
+};
+
+inline Surface surface;
+
+// How the surface is shown: not at all (closed), in no window (headless), or
+// by the platform thread in the graphics window.
+enum class VideoMode { Closed, Headless, Window };
+inline std::atomic<VideoMode> videoMode{VideoMode::Closed};
+// In headless mode: whether the (imaginary) window counts as the foreground.
+inline std::atomic<bool> headlessForeground{true};
+
+// ---- primitives on the surface: the caller holds surface.lock ------------
+// Coordinates are absolute and 64-bit, so viewport offsets added to any int
+// coordinate cannot overflow; nothing is written outside `clip`, which the
+// caller has intersected with the surface bounds.
+void FillRect(const Rect& clip, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+              std::int64_t y1, std::uint8_t colour);
+void DrawLine(const Rect& clip, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+              std::int64_t y2, std::uint8_t colour, std::uint16_t pattern, int thickness);
+// Counter-clockwise on the screen from `from` to `to` degrees (0 right, 90 up);
+// `to` 0 means 360. A full circle when the span is 360.
+void DrawArc(const Rect& clip, std::int64_t cx, std::int64_t cy, int from, int to, int radius,
+             std::uint8_t colour, int thickness);
+
+}  // namespace wingraph::detail

@@ -1,0 +1,492 @@
+#include "platform/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/formview.h"
+#include "platform/input.h"
+#include "platform/png.h"
+#include "platform/surface.h"
+
+namespace wingraph::window {
+
+namespace {
+
+using detail::surface;
+constexpr auto kFrame = std::chrono::milliseconds(20);  // 50 frames per second
+
+struct GraphWindow {
+  SDL_Window* window = nullptr;
+  SDL_Surface* indexed = nullptr;  // wraps surface.pixels
+  bool exposed = false;
+};
+
+struct FormWindow {
+  SDL_Window* window = nullptr;
+  forms::Form* form = nullptr;
+  std::vector<std::uint8_t> rgb;
+  int pressed = -1;  // button held down by the mouse
+  bool dirty = true;
+};
+
+// The platform thread and the work other threads hand to it.
+class Platform {
+ public:
+  // Starts the thread and SDL video on it (once); false when video fails.
+  bool Start() {
+    std::unique_lock<std::mutex> guard(startLock_);
+    if (thread_) return videoOk_;
+    std::promise<bool> started;
+    std::future<bool> ok = started.get_future();
+    thread_ = new std::thread([this, &started] { Main(started); });
+    videoOk_ = ok.get();
+    if (!videoOk_) {
+      thread_->join();
+    } else {
+      std::atexit([] { Instance().Stop(); });
+    }
+    return videoOk_;
+  }
+
+  bool Running() const { return running_; }
+
+  // Runs `work` on the platform thread and waits for it; false when the
+  // thread is not running.
+  bool Call(const std::function<void()>& work) {
+    if (!running_) return false;
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    Post([&] {
+      work();
+      done.set_value();
+    });
+    finished.wait();
+    return true;
+  }
+
+  void Post(std::function<void()> work) {
+    {
+      std::lock_guard<std::mutex> guard(queueLock_);
+      queue_.push_back(std::move(work));
+    }
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+  }
+
+  void Stop() {
+    if (!running_) return;
+    quit_ = true;
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+    if (thread_ && thread_->joinable() && thread_->get_id() != std::this_thread::get_id())
+      thread_->join();
+  }
+
+  GraphWindow graph;
+  FormWindow form;
+  SDL_AudioDeviceID audio = 0;
+  bool audioTried = false;
+
+  static Platform& Instance() {
+    static Platform* p = new Platform;  // lives to the very end of the program
+    return *p;
+  }
+
+ private:
+  void Main(std::promise<bool>& started) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      started.set_value(false);
+      return;
+    }
+    running_ = true;
+    started.set_value(true);
+    auto nextFrame = std::chrono::steady_clock::now();
+    while (!quit_) {
+      RunQueued();
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, 5)) {
+        Handle(e);
+        while (SDL_PollEvent(&e)) Handle(e);
+      }
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= nextFrame) {
+        PresentGraph();
+        PresentForm();
+        nextFrame = now + kFrame;
+      }
+    }
+    RunQueued();
+    DestroyGraph();
+    DestroyForm();
+    if (audio) SDL_CloseAudioDevice(audio);
+    running_ = false;
+    SDL_Quit();
+  }
+
+  void RunQueued() {
+    std::deque<std::function<void()>> work;
+    {
+      std::lock_guard<std::mutex> guard(queueLock_);
+      work.swap(queue_);
+    }
+    for (auto& w : work) w();
+  }
+
+ public:
+  void DestroyGraph() {
+    std::lock_guard<std::mutex> guard(surface.lock);
+    if (graph.indexed) SDL_FreeSurface(graph.indexed);
+    if (graph.window) SDL_DestroyWindow(graph.window);
+    graph = GraphWindow{};
+  }
+
+  void DestroyForm() {
+    if (form.window) SDL_DestroyWindow(form.window);
+    form = FormWindow{};
+  }
+
+  void PresentGraph() {
+    if (!graph.window) return;
+    SDL_Surface* target = SDL_GetWindowSurface(graph.window);
+    if (!target) return;
+    detail::Rect r;
+    {
+      std::lock_guard<std::mutex> guard(surface.lock);
+      r = graph.exposed ? surface.Bounds() : surface.TakeDirty();
+      if (graph.exposed) surface.TakeDirty();
+      graph.exposed = false;
+      if (r.Empty()) return;
+      SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1};
+      SDL_Rect dst = rect;
+      SDL_BlitSurface(graph.indexed, &rect, target, &dst);
+    }
+    SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1};
+    SDL_UpdateWindowSurfaceRects(graph.window, &rect, 1);
+  }
+
+  void PresentForm() {
+    if (!form.window || !form.form || !form.dirty) return;
+    form.dirty = false;
+    forms::detail::Paint(*form.form, form.pressed, form.rgb);
+    SDL_Surface* target = SDL_GetWindowSurface(form.window);
+    if (!target) return;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+        form.rgb.data(), form.form->Width(), form.form->Height(), 24, form.form->Width() * 3,
+        SDL_PIXELFORMAT_RGB24);
+    if (!src) return;
+    SDL_BlitSurface(src, nullptr, target, nullptr);
+    SDL_FreeSurface(src);
+    SDL_UpdateWindowSurface(form.window);
+  }
+
+ private:
+  static int Buttons(Uint32 sdlState) {
+    int b = 0;
+    if (sdlState & SDL_BUTTON_LMASK) b |= MouseButtonLeft;
+    if (sdlState & SDL_BUTTON_RMASK) b |= MouseButtonRight;
+    if (sdlState & SDL_BUTTON_MMASK) b |= MouseButtonMiddle;
+    return b;
+  }
+
+  static int Button(Uint8 sdlButton) {
+    switch (sdlButton) {
+      case SDL_BUTTON_LEFT: return MouseButtonLeft;
+      case SDL_BUTTON_RIGHT: return MouseButtonRight;
+      case SDL_BUTTON_MIDDLE: return MouseButtonMiddle;
+      default: return 0;
+    }
+  }
+
+  bool IsGraph(Uint32 windowId) const {
+    return graph.window && SDL_GetWindowID(graph.window) == windowId;
+  }
+  bool IsForm(Uint32 windowId) const {
+    return form.window && SDL_GetWindowID(form.window) == windowId;
+  }
+
+  static bool Extended(SDL_Keycode sym, headless::Key& key) {
+    using K = headless::Key;
+    switch (sym) {
+      case SDLK_UP: case SDLK_KP_8: key = K::Up; return sym == SDLK_UP || !(SDL_GetModState() & KMOD_NUM);
+      case SDLK_DOWN: case SDLK_KP_2: key = K::Down; return sym == SDLK_DOWN || !(SDL_GetModState() & KMOD_NUM);
+      case SDLK_LEFT: case SDLK_KP_4: key = K::Left; return sym == SDLK_LEFT || !(SDL_GetModState() & KMOD_NUM);
+      case SDLK_RIGHT: case SDLK_KP_6: key = K::Right; return sym == SDLK_RIGHT || !(SDL_GetModState() & KMOD_NUM);
+      case SDLK_PAGEUP: key = K::PageUp; return true;
+      case SDLK_PAGEDOWN: key = K::PageDown; return true;
+      case SDLK_HOME: key = K::Home; return true;
+      case SDLK_END: key = K::End; return true;
+      case SDLK_INSERT: key = K::Insert; return true;
+      case SDLK_DELETE: key = K::Delete; return true;
+      case SDLK_F11: key = K::F11; return true;
+      case SDLK_F12: key = K::F12; return true;
+      case SDLK_RETURN: case SDLK_KP_ENTER: key = K::Enter; return true;
+      case SDLK_ESCAPE: key = K::Escape; return true;
+      case SDLK_BACKSPACE: key = K::Backspace; return true;
+      case SDLK_TAB: key = K::Tab; return true;
+      default: break;
+    }
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) {
+      key = static_cast<K>(static_cast<int>(K::F1) + (sym - SDLK_F1));
+      return true;
+    }
+    return false;
+  }
+
+  void HandleGraph(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_KEYDOWN: {
+        const Uint16 mod = e.key.keysym.mod;
+        const int m = ((mod & KMOD_SHIFT) ? headless::ModShift : 0) |
+                      ((mod & KMOD_CTRL) ? headless::ModCtrl : 0) |
+                      ((mod & KMOD_ALT) ? headless::ModAlt : 0);
+        headless::Key key;
+        if (Extended(e.key.keysym.sym, key)) {
+          input::PushKey(key, m);
+        } else if ((m & headless::ModCtrl) && !(m & headless::ModAlt) &&
+                   e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z) {
+          // Control letters give no text; they are the control codes 1..26.
+          input::PushChar(static_cast<unsigned char>(e.key.keysym.sym - SDLK_a + 1));
+        }
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        // UTF-8 to code points, then to the CP850 bytes the program reads.
+        const unsigned char* s = reinterpret_cast<const unsigned char*>(e.text.text);
+        while (*s) {
+          char32_t cp = *s;
+          int extra = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+          if (extra) cp &= (0x3F >> extra);
+          ++s;
+          for (; extra > 0 && (*s & 0xC0) == 0x80; --extra, ++s) cp = (cp << 6) | (*s & 0x3F);
+          const unsigned char b = input::Cp850FromUnicode(cp);
+          if (b) input::PushChar(b);
+        }
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        input::PushMouse(MouseEventType{MouseActionMove, e.motion.x, e.motion.y,
+                                        Buttons(e.motion.state), 0, 0});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (Button(e.button.button))
+          input::MouseButton(e.button.x, e.button.y, Button(e.button.button),
+                             e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      case SDL_MOUSEWHEEL: {
+        const int dy = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        if (dy) input::MouseWheel(input::MouseX(), input::MouseY(), dy > 0 ? 1 : -1);
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          input::PushExtended(input::CloseCode);  // the window stays open
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                   e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          graph.exposed = true;
+        }
+        break;
+      default: break;
+    }
+  }
+
+  void HandleForm(const SDL_Event& e) {
+    if (!form.form) return;
+    const bool busy = forms::Application::Busy();
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+        if (!busy && e.button.button == SDL_BUTTON_LEFT) {
+          std::lock_guard<std::mutex> guard(forms::detail::itemsLock);
+          form.pressed = forms::detail::ButtonAt(*form.form, e.button.x, e.button.y);
+          form.dirty = true;
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && form.pressed >= 0) {
+          int at;
+          {
+            std::lock_guard<std::mutex> guard(forms::detail::itemsLock);
+            at = forms::detail::ButtonAt(*form.form, e.button.x, e.button.y);
+          }
+          const int pressed = form.pressed;
+          form.pressed = -1;
+          form.dirty = true;
+          if (!busy && at == pressed) forms::detail::PostClick(*form.form, pressed);
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+          if (!busy) forms::Application::Terminate();
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+          form.dirty = true;
+        }
+        break;
+      default: break;
+    }
+  }
+
+  void Handle(const SDL_Event& e) {
+    Uint32 id = 0;
+    switch (e.type) {
+      case SDL_KEYDOWN: case SDL_KEYUP: id = e.key.windowID; break;
+      case SDL_TEXTINPUT: id = e.text.windowID; break;
+      case SDL_MOUSEMOTION: id = e.motion.windowID; break;
+      case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: id = e.button.windowID; break;
+      case SDL_MOUSEWHEEL: id = e.wheel.windowID; break;
+      case SDL_WINDOWEVENT: id = e.window.windowID; break;
+      default: return;  // SDL_QUIT included: only the program decides to end
+    }
+    if (IsGraph(id)) HandleGraph(e);
+    else if (IsForm(id)) HandleForm(e);
+  }
+
+  std::mutex startLock_;
+  std::thread* thread_ = nullptr;
+  bool videoOk_ = false;
+  std::atomic<bool> running_{false};
+  std::atomic<bool> quit_{false};
+  std::mutex queueLock_;
+  std::deque<std::function<void()>> queue_;
+};
+
+Platform& P() { return Platform::Instance(); }
+
+void FillTone(std::vector<std::int16_t>& samples, int rate, int frequency, int duration_ms) {
+  const std::size_t n = static_cast<std::size_t>(rate) * std::max(duration_ms, 0) / 1000;
+  samples.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double phase = std::fmod(double(i) * frequency / rate, 1.0);
+    samples[i] = phase < 0.5 ? 6000 : -6000;  // a square wave, as a PC speaker gives
+  }
+}
+
+}  // namespace
+
+bool OpenGraph(const std::string& title) {
+  if (!P().Start()) return false;
+  bool ok = false;
+  P().Call([&] {
+    P().DestroyGraph();
+    SDL_Rect desk{0, 0, 1024, 768};
+    SDL_GetDisplayBounds(0, &desk);
+    SDL_Window* w = SDL_CreateWindow(title.c_str(), desk.x, desk.y, desk.w, desk.h,
+                                     SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+    if (!w) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w, &width, &height);
+    std::lock_guard<std::mutex> guard(surface.lock);
+    surface.Reset(width, height);
+    SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormatFrom(
+        surface.pixels.data(), width, height, 8, width, SDL_PIXELFORMAT_INDEX8);
+    if (!indexed) {
+      SDL_DestroyWindow(w);
+      surface.Reset(0, 0);
+      return;
+    }
+    SDL_Color colours[16];
+    for (int i = 0; i < 16; ++i) {
+      const RGB c = PaletteColour(i);
+      colours[i] = SDL_Color{c.r, c.g, c.b, 255};
+    }
+    SDL_SetPaletteColors(indexed->format->palette, colours, 0, 16);
+    P().graph.window = w;
+    P().graph.indexed = indexed;
+    P().graph.exposed = true;
+    SDL_RaiseWindow(w);
+    ok = true;
+  });
+  return ok;
+}
+
+void CloseGraph() {
+  P().Call([] { P().DestroyGraph(); });
+}
+
+void WarpMouse(int x, int y) {
+  if (!P().Running()) return;
+  P().Post([x, y] {
+    SDL_Window* w = P().graph.window;
+    if (w && (SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS)) SDL_WarpMouseInWindow(w, x, y);
+  });
+}
+
+bool ShowForm(forms::Form* form) {
+  if (!P().Start()) return false;
+  bool ok = false;
+  P().Call([&] {
+    P().DestroyForm();
+    SDL_Window* w = SDL_CreateWindow(form->Caption().c_str(), form->Left(), form->Top(),
+                                     form->Width(), form->Height(), SDL_WINDOW_SHOWN);
+    if (!w) return;
+    P().form.window = w;
+    P().form.form = form;
+    P().form.dirty = true;
+    ok = true;
+  });
+  return ok;
+}
+
+void FormChanged() {
+  if (!P().Running()) return;
+  P().Post([] { P().form.dirty = true; });
+}
+
+void CloseForm() {
+  P().Call([] { P().DestroyForm(); });
+}
+
+bool SaveFormPng(const std::string& path) {
+  bool ok = false;
+  P().Call([&] {
+    if (!P().form.form) return;
+    forms::detail::Paint(*P().form.form, P().form.pressed, P().form.rgb);
+    ok = png::WriteRgb(path, P().form.form->Width(), P().form.form->Height(), P().form.rgb.data());
+  });
+  return ok;
+}
+
+bool PlayTone(int frequency, int duration_ms) {
+  Platform& p = P();
+  if (!p.Running() || frequency <= 0 || duration_ms <= 0) return false;
+  if (!p.audioTried) {
+    p.audioTried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      SDL_AudioSpec want{}, have{};
+      want.freq = 44100;
+      want.format = AUDIO_S16SYS;
+      want.channels = 1;
+      want.samples = 512;
+      p.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    }
+  }
+  if (!p.audio) return false;
+  std::vector<std::int16_t> samples;
+  FillTone(samples, 44100, frequency, duration_ms);
+  SDL_ClearQueuedAudio(p.audio);
+  SDL_QueueAudio(p.audio, samples.data(), static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+  SDL_PauseAudioDevice(p.audio, 0);
+  // The tone has ended when the device has taken every sample; a stalled
+  // device does not hold the caller for long.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(duration_ms + 500);
+  while (SDL_GetQueuedAudioSize(p.audio) > 0 && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  SDL_PauseAudioDevice(p.audio, 1);
+  return true;
+}
+
+}  // namespace wingraph::window

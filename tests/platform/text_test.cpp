@@ -1,0 +1,179 @@
+// Text placement, sizes, direction, the 255-byte cut and the CP850 letters.
+#include <string>
+
+#include "fixture.h"
+#include "platform/text.h"
+
+using namespace wingraph;
+
+using TextTest = HeadlessSurface;
+
+TEST_F(TextTest, SizesGiveEightPixelsPerStepOrPixels) {
+  struct Case {
+    int size, height;
+  };
+  for (const Case c : {Case{0, 16}, Case{1, 8}, Case{2, 16}, Case{4, 32}, Case{5, 40}, Case{24, 24}}) {
+    for (int font = 0; font <= 3; ++font) {
+      SetTextStyle(font, HorizDir, c.size);
+      EXPECT_EQ(TextHeight("H"), c.height) << "font " << font << " size " << c.size;
+    }
+  }
+}
+
+// What is drawn lies in the cell that TextWidth and TextHeight give, and
+// fills it horizontally.
+TEST_F(TextTest, InkStaysInsideTheMeasuredCell) {
+  const std::string samples[] = {"Hola", "Vac (Azul) - Iac (Rojo)", "gjpqy|", "1n/DIV"};
+  for (int font = 0; font <= 3; ++font) {
+    for (int size : {1, 2, 3}) {
+      for (const std::string& s : samples) {
+        SCOPED_TRACE(testing::Message() << "font " << font << " size " << size << " " << s);
+        ClearDevice();
+        SetTextStyle(font, HorizDir, size);
+        OutTextXY(5, 20, s);
+        const Box b = Bounds(Ink());
+        ASSERT_FALSE(Ink().empty());
+        EXPECT_GE(b.x0, 5);
+        EXPECT_GE(b.y0, 20);
+        EXPECT_LT(b.x1, 5 + TextWidth(s));
+        EXPECT_LT(b.y1, 20 + TextHeight(s));
+        if (5 + TextWidth(s) <= GetMaxX()) {
+          EXPECT_GE(b.x1, 5 + TextWidth(s) - TextWidth("M"));
+        }
+      }
+    }
+  }
+}
+
+TEST_F(TextTest, JustificationPlacesTheCellAroundTheReferencePoint) {
+  SetTextStyle(ArialFont, HorizDir, 2);
+  const std::string s = "HHHH";
+  const int w = TextWidth(s), h = TextHeight(s);
+  struct Case {
+    int horiz, vert;
+    int cellX0, cellY0;  // the cell's top-left corner for reference (100, 75)
+  };
+  const Case cases[] = {
+      {LeftText, TopText, 100, 75},           {CenterText, TopText, 100 - w / 2, 75},
+      {RightText, TopText, 100 - w, 75},      {LeftText, BottomText, 100, 75 - h + 1},
+      {RightText, BottomText, 100 - w, 75 - h + 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.horiz << "/" << c.vert);
+    ClearDevice();
+    SetTextJustify(c.horiz, c.vert);
+    OutTextXY(100, 75, s);
+    const Box b = Bounds(Ink());
+    EXPECT_GE(b.x0, c.cellX0);
+    EXPECT_LE(b.x0, c.cellX0 + 3);  // the H's side bearing
+    EXPECT_LT(b.x1, c.cellX0 + w);
+    EXPECT_GE(b.y0, c.cellY0);
+    EXPECT_LT(b.y1, c.cellY0 + h);
+  }
+  // Baseline: the H stands on the reference row.
+  ClearDevice();
+  SetTextJustify(LeftText, BaselineText);
+  OutTextXY(100, 75, s);
+  EXPECT_EQ(Bounds(Ink()).y1, 74);
+  // Bottom is not centre: the whole text is above the reference row.
+  ClearDevice();
+  SetTextJustify(LeftText, BottomText);
+  OutTextXY(100, 75, "gH");
+  EXPECT_LE(Bounds(Ink()).y1, 75);
+  EXPECT_GE(Bounds(Ink()).y1, 72);
+}
+
+// Direction 90 is the horizontal text turned a quarter counter-clockwise
+// about the reference point, for every justification.
+TEST_F(TextTest, UpwardTextIsTheHorizontalTextTurned) {
+  for (int horiz : {LeftText, CenterText, RightText}) {
+    for (int vert : {TopText, BottomText, BaselineText}) {
+      SCOPED_TRACE(testing::Message() << horiz << "/" << vert);
+      SetTextJustify(horiz, vert);
+      ClearDevice();
+      SetTextStyle(ArialFont, HorizDir, 2);
+      OutTextXY(100, 75, "Vac (V)");
+      const Points flat = Ink();
+      ClearDevice();
+      SetTextStyle(ArialFont, VertDir, 2);
+      OutTextXY(100, 75, "Vac (V)");
+      Points turned;
+      for (auto [x, y] : flat) turned.insert({100 + (y - 75), 75 - (x - 100)});
+      ASSERT_FALSE(flat.empty());
+      EXPECT_EQ(Ink(), turned);
+    }
+  }
+}
+
+TEST_F(TextTest, TextIsCutAt255Bytes) {
+  SetTextStyle(CourierNewFont, HorizDir, 1);
+  const std::string longText(300, 'i');
+  EXPECT_EQ(TextWidth(longText), TextWidth(std::string(255, 'i')));
+  const int x = 100 - TextWidth(std::string(255, 'i'));  // the cut end lands on the surface
+  OutTextXY(x, 10, longText);
+  const std::string cut = headless::Snapshot();
+  ClearDevice();
+  OutTextXY(x, 10, std::string(255, 'i'));
+  EXPECT_EQ(headless::Snapshot(), cut);
+  EXPECT_FALSE(Ink().empty());
+}
+
+TEST_F(TextTest, Cp850LettersAreTranslatedAndShown) {
+  EXPECT_EQ(text::Cp850ToWindows1252("\xA0\x82\xA1\xA2\xA3\xA4\xA5\xA7\xA6", 255),
+            "\xE1\xE9\xED\xF3\xFA\xF1\xD1\xBA\xAA");
+  EXPECT_EQ(text::Cp850ToWindows1252("abc\x81\xE1", 255), "abc\x81\xE1");  // others unchanged
+  SetTextStyle(ArialFont, HorizDir, 2);
+  struct Case {
+    const char* cp850;
+    const char* plain;
+  };
+  const Case cases[] = {{"\xA0", "a"}, {"\x82", "e"}, {"\xA1", "i"}, {"\xA2", "o"}, {"\xA3", "u"},
+                        {"\xA4", "n"}, {"\xA5", "N"}, {"\xA7", "o"}, {"\xA6", "a"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plain);
+    ClearDevice();
+    OutTextXY(10, 10, c.cp850);
+    const Points accented = Ink();
+    ClearDevice();
+    OutTextXY(10, 10, c.plain);
+    EXPECT_FALSE(accented.empty());
+    EXPECT_NE(accented, Ink());
+    EXPECT_GT(TextWidth(c.cp850), 0);
+  }
+  // The accent sits above the letter's body: acute a reaches higher than a.
+  ClearDevice();
+  OutTextXY(10, 10, "\xA0");
+  const int accentTop = Bounds(Ink()).y0;
+  ClearDevice();
+  OutTextXY(10, 10, "a");
+  EXPECT_LT(accentTop, Bounds(Ink()).y0);
+}
+
+TEST_F(TextTest, TextIsMonochromeAndTransparent) {
+  SetFillStyle(SolidFill, 1);
+  Bar(0, 0, GetMaxX(), GetMaxY());
+  SetColor(14);
+  SetTextStyle(TimesNewRomanFont, HorizDir, 3);
+  OutTextXY(10, 10, "Simulaciones");
+  const std::size_t total = Ink(1).size() + Ink(14).size();
+  EXPECT_EQ(total, std::size_t(kWidth * kHeight));
+  EXPECT_GT(Ink(14).size(), 50u);
+}
+
+TEST(TextFont, MissingFontEndsWithAMessageNamingThePackage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // A fontconfig set-up that knows no fonts at all.
+        const std::string dir = testing::TempDir();
+        const std::string conf = dir + "/empty-fonts.conf";
+        FILE* f = std::fopen(conf.c_str(), "w");
+        std::fputs("<?xml version=\"1.0\"?><fontconfig><cachedir>" , f);
+        std::fputs((dir + "/fc-cache").c_str(), f);
+        std::fputs("</cachedir></fontconfig>", f);
+        std::fclose(f);
+        setenv("FONTCONFIG_FILE", conf.c_str(), 1);
+        text::Measure(text::FontKey{"Liberation Serif", false, 16});
+      },
+      testing::ExitedWithCode(1), "fonts-liberation2");
+}
