@@ -109,7 +109,8 @@ void BEE() {
   int pasadas = 0;
   do {
     if (++pasadas > MAXPASADASBEE) {
-      horrores::ERROR("simul2.BEE: las posiciones de los interruptores no se estabilizan");
+      horrores::ERROR("simul2.BEE: las posiciones de los interruptores no se estabilizan tras " +
+                      std::to_string(MAXPASADASBEE) + " formulaciones");
     }
     DX0 = DX;
     if constexpr (AUTOTRACE) TRACE('/');

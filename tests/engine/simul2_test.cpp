@@ -1,0 +1,444 @@
+#include "engine/simul2.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "banco.h"
+#include "engine/FormaEc.h"
+#include "engine/filusr.h"
+#include "engine/lib_basi.h"
+#include "engine/libep.h"
+#include "engine/variable.h"
+
+namespace {
+
+using lib_basi::C;
+using lib_basi::IG;
+using lib_basi::L;
+using lib_basi::R;
+using lib_basi::VG;
+using namespace variable;
+
+class Stepping : public ::testing::Test {
+ protected:
+  void SetUp() override { banco::ReinicieMotor(); }
+};
+
+// ---- Source charging a capacitor through a resistor, tau = 1 s ----------
+
+double dtmax0 = 0.0;
+double tfinal = 0.0;
+
+void RCCirt1() {
+  VG(0, 0, 1, 1.0);
+  R(1, 2, 1.0);
+  C(2, 0, 1.0);
+}
+void RCInicio() {
+  NN = 2;
+  NINDEP = 0;
+  TINICIAL = 0.0;
+  TFINAL = tfinal;
+  DTMAX0 = dtmax0;
+  X0[1] = 0.0;
+}
+double RCAnalitica(double t) { return 1.0 - std::exp(-t); }
+
+// ---- Square wave of +-1 V into 1 H and 1 ohm, switching at ts ------------
+
+double ts = 1.0;
+
+void RLCirt1() {
+  VG(0, 0, 1, 1.0);  // v1 = +1
+  VG(0, 2, 0, 1.0);  // v2 = -1
+  L(3, 4, 1.0);
+  R(4, 0, 1.0);
+}
+void RLCirt2() { libep::LL2P(1, 3, 2, T < ts); }
+void RLInicio() {
+  RCInicio();
+  NN = 4;
+}
+double RLAnalitica(double t) {
+  if (t <= ts) return 1.0 - std::exp(-t);
+  const double its = 1.0 - std::exp(-ts);
+  return -1.0 + (its + 1.0) * std::exp(-(t - ts));
+}
+
+void Instale(cytipos::EXTPROC cirt1, cytipos::EXTPROC cirt2, cytipos::EXTPROC inicio) {
+  filusr::CIRT1 = cirt1;
+  filusr::CIRT2 = cirt2;
+  filusr::INICIO = inicio;
+}
+
+double (*analitica)(double) = nullptr;
+double errorMaximo = 0.0;
+void PescaError() {
+  errorMaximo = std::max(errorMaximo, std::fabs(X0[1] - analitica(T)));
+}
+
+TEST_F(Stepping, EulerErrorAgainstAnalyticSolutionsFallsWithTheStep) {
+  struct Caso {
+    const char* nombre;
+    cytipos::EXTPROC cirt1, cirt2, inicio;
+    double (*analitica)(double);
+  };
+  const Caso casos[] = {
+      {"RC", RCCirt1, filusr::SINACCION, RCInicio, RCAnalitica},
+      {"switched RL", RLCirt1, RLCirt2, RLInicio, RLAnalitica},
+  };
+  for (const Caso& c : casos) {
+    std::vector<double> errores;
+    // Power-of-two steps put the switching instant on the step grid.
+    for (double d : {1.0 / 16, 1.0 / 32, 1.0 / 64}) {
+      banco::ReinicieMotor();
+      Instale(c.cirt1, c.cirt2, c.inicio);
+      filusr::PESCA = PescaError;
+      analitica = c.analitica;
+      errorMaximo = 0.0;
+      dtmax0 = d;
+      tfinal = 3.0;
+      ts = 1.0;
+      simul2::PASEO();
+      EXPECT_EQ(DTMAX, d / 2) << c.nombre;
+      EXPECT_GT(T, 3.0) << c.nombre;
+      errores.push_back(errorMaximo);
+    }
+    EXPECT_LT(errores[2], 0.005) << c.nombre;
+    for (size_t i = 1; i < errores.size(); ++i) {
+      const double razon = errores[i - 1] / errores[i];
+      EXPECT_GT(razon, 1.7) << c.nombre << ", halving " << i;
+      EXPECT_LT(razon, 2.3) << c.nombre << ", halving " << i;
+    }
+  }
+}
+
+// ---- Recorders shared by the step sequence tests -------------------------
+
+std::vector<double> tPesca;
+std::vector<std::pair<double, double>> intentos;  // (T, DT) of each FUNCSR
+int formulaciones = 0;
+bool referenciaSiempreCero = true;
+
+void VigileReferencia() { referenciaSiempreCero = referenciaSiempreCero && V[0] == 0.0; }
+void PescaRegistro() {
+  VigileReferencia();
+  tPesca.push_back(T);
+}
+void FuncsrRegistro(double t) {
+  VigileReferencia();
+  intentos.emplace_back(t, DT);
+}
+cytipos::EXTPROC cirt1Real = nullptr;
+cytipos::EXTPROC cirt2Real = nullptr;
+void Cirt1Contado() {
+  VigileReferencia();
+  ++formulaciones;
+  cirt1Real();
+}
+void Cirt2Vigilado() {
+  VigileReferencia();
+  cirt2Real();
+}
+
+void InstaleRegistrado(cytipos::EXTPROC cirt1, cytipos::EXTPROC cirt2, cytipos::EXTPROC inicio) {
+  tPesca.clear();
+  intentos.clear();
+  formulaciones = 0;
+  referenciaSiempreCero = true;
+  cirt1Real = cirt1;
+  cirt2Real = cirt2;
+  Instale(Cirt1Contado, Cirt2Vigilado, inicio);
+  filusr::PESCA = PescaRegistro;
+  filusr::FUNCSR = FuncsrRegistro;
+}
+
+TEST_F(Stepping, SwitchChangeHalvesTheStepThenRestartsAtTheNewBound) {
+  const double h = 1.0 / 32;
+  dtmax0 = 2 * h;
+  ts = 4 * h;
+  // The change is accepted at 4h + h/1024, past TFINAL: the run still goes
+  // on to the next normally accepted step.
+  tfinal = 4 * h + h / 2048;
+  InstaleRegistrado(RLCirt1, RLCirt2, RLInicio);
+  V[0] = 5.0;
+  simul2::PASEO();
+
+  ASSERT_EQ(DTMAX, h);
+  EXPECT_EQ(DTMIN, h / 1000);
+  const double tCambio = 4 * h + h / 1024;
+  EXPECT_EQ(tPesca, (std::vector<double>{0, h, 2 * h, 3 * h, 4 * h, tCambio, tCambio + h}));
+  std::vector<double> pasosDesde4h;
+  for (auto [t, dt] : intentos) {
+    if (t == 4 * h) pasosDesde4h.push_back(dt);
+  }
+  std::vector<double> halvings{h};
+  for (int i = 0; i < 10; ++i) halvings.push_back(halvings.back() / 2);
+  EXPECT_EQ(pasosDesde4h, halvings);
+  // Sizing, two passes at the start (false, then true), and at the change
+  // the old state again at the new time, then the new one.
+  EXPECT_EQ(formulaciones, 5);
+  EXPECT_FALSE(DX0[1]);
+  EXPECT_TRUE(referenciaSiempreCero);
+}
+
+TEST_F(Stepping, WithoutSwitchesEveryStepIsAcceptedAtTheBound) {
+  dtmax0 = 0.1;
+  tfinal = 1.0;
+  InstaleRegistrado(RCCirt1, filusr::SINACCION, RCInicio);
+  simul2::PASEO();
+  EXPECT_EQ(formulaciones, 2);  // the sizing pass and one formulation
+  ASSERT_GE(tPesca.size(), 3u);
+  EXPECT_EQ(tPesca[0], 0.0);
+  for (size_t i = 1; i < tPesca.size(); ++i) EXPECT_EQ(tPesca[i], tPesca[i - 1] + DTMAX);
+  EXPECT_GT(tPesca.back(), 1.0);
+  EXPECT_LE(tPesca[tPesca.size() - 2], 1.0);
+  EXPECT_TRUE(simul2::IGULEE());
+}
+
+// A circuit that objects to every step longer than 0.75 h before T = 1 and to
+// none after it: each objection halves the step, each accepted step grows it
+// by 10 %, up to the bound.
+double umbral(double t, double h) { return t < 1.0 ? 0.75 * h : 10.0 * h; }
+void Cirt2Exigente() {
+  const bool largo = T_SIGUIENTE - T > umbral(T, DTMAX);
+  libep::LL2P(3, 4, 5, largo ? !DX0[1] : DX0[1]);
+}
+void Cirt1Tres() {
+  RCCirt1();
+  R(3, 0, 1.0);
+  R(4, 0, 1.0);
+  R(5, 0, 1.0);
+}
+void InicioTres() {
+  RCInicio();
+  NN = 5;
+}
+
+TEST_F(Stepping, RejectedStepsHalveAndAcceptedStepsGrowUpToTheBound) {
+  dtmax0 = 0.125;
+  tfinal = 2.0;
+  InstaleRegistrado(Cirt1Tres, Cirt2Exigente, InicioTres);
+  simul2::PASEO();
+  const double h = DTMAX;
+  ASSERT_EQ(h, 0.0625);
+  EXPECT_EQ(formulaciones, 2);
+  double t = 0.0, dt = h;
+  std::vector<double> esperado{0.0}, pasos;
+  while (t <= tfinal) {
+    if (dt > umbral(t, h)) {
+      dt *= 0.5;
+      continue;
+    }
+    t += dt;
+    esperado.push_back(t);
+    pasos.push_back(dt);
+    if (dt < h) dt *= 1.1;
+    if (dt > h) dt = h;
+  }
+  EXPECT_EQ(tPesca, esperado);
+  // Both regimes were met: shortened steps, and later steps at the bound.
+  EXPECT_EQ(pasos.front(), h / 2);
+  EXPECT_EQ(pasos.back(), h);
+}
+
+TEST_F(Stepping, CircuitWithoutStatesFollowsSourcesAndSwitches) {
+  filusr::CIRT1 = [] {
+    VG(1, 0, 1, 1.0);
+    R(1, 2, 1.0);
+    R(2, 0, 1.0);
+    R(3, 0, 1.0);
+    R(4, 0, 1.0);
+  };
+  filusr::CIRT2 = [] { libep::LL2P(2, 3, 4, std::fmod(T, 0.3) < 0.15); };
+  filusr::INICIO = [] {
+    NN = 4;
+    NINDEP = 1;
+    TINICIAL = 0.0;
+    TFINAL = 1.0;
+    DTMAX0 = 0.01;
+  };
+  filusr::FUNCSR = [](double t) { RF[1] = 1.0 + t; };
+  static int cerradas, abiertas;
+  cerradas = abiertas = 0;
+  filusr::PESCA = [] {
+    // Node 3 joins node 2 (halving its load) or node 4.
+    EXPECT_EQ(V[1], RF[1]);
+    EXPECT_NEAR(V[2], RF[1] / (DX0[1] ? 3.0 : 2.0), 1e-12) << "T = " << T;
+    (DX0[1] ? cerradas : abiertas)++;
+  };
+  simul2::PASEO();
+  EXPECT_EQ(NX, 0);
+  EXPECT_EQ(DTMAX, 0.01);
+  EXPECT_GT(cerradas, 10);
+  EXPECT_GT(abiertas, 10);
+}
+
+TEST_F(Stepping, ZeroStepLeavesTheStatesBitForBit) {
+  filusr::CIRT1 = [] {
+    VG(1, 0, 1, 3.0);
+    R(1, 2, 0.3);
+    C(2, 0, 0.7);
+    L(2, 3, 0.1);
+    R(3, 0, 1.1);
+  };
+  filusr::FUNCSR = [](double t) { RF[1] = std::sin(t); };
+  filusr::INICIO = [] {
+    NN = 3;
+    NINDEP = 1;
+  };
+  filusr::INICIO();
+  FormaEc::DIMENCIONE();
+  FormaEc::OBTENERECUACIONES();
+  T = 0.37;
+  X0[1] = 0.1;
+  X0[2] = -std::acos(-1.0);
+  simul2::RUNC(0.0);
+  EXPECT_EQ(std::memcmp(&X[1], &X0[1], 2 * sizeof(double)), 0);
+  simul2::RUNC(1e-3);
+  EXPECT_NE(X[1], X0[1]);
+}
+
+void Cirt2Inquieto() { libep::LL2P(3, 4, 5, !DX0[1]); }
+
+TEST_F(Stepping, SwitchStateThatNeverSettlesIsFatal) {
+  dtmax0 = 0.1;
+  tfinal = 1.0;
+  Instale(Cirt1Tres, Cirt2Inquieto, InicioTres);
+  EXPECT_FATAL(simul2::PASEO(),
+               "simul2.BEE: las posiciones de los interruptores no se estabilizan tras 1000 "
+               "formulaciones");
+}
+
+TEST_F(Stepping, StepLimitsThatCannotMakeProgressAreFatal) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Caso {
+    double dtmax0, tmaxtmin, pasodivisor;
+    const char* mensaje;
+  };
+  const Caso casos[] = {
+      {0.0, 1000, 10, "simul2.BEE: DTMAX0 debe ser positivo y finito"},
+      {-0.1, 1000, 10, "simul2.BEE: DTMAX0 debe ser positivo y finito"},
+      {inf, 1000, 10, "simul2.BEE: DTMAX0 debe ser positivo y finito"},
+      {nan, 1000, 10, "simul2.BEE: DTMAX0 debe ser positivo y finito"},
+      {0.1, 0, 10, "simul2.BEE: TMAXTMIN debe ser positivo y finito"},
+      {0.1, inf, 10, "simul2.BEE: TMAXTMIN debe ser positivo y finito"},
+      {0.1, nan, 10, "simul2.BEE: TMAXTMIN debe ser positivo y finito"},
+      {0.1, 1000, 0, "simul2.BEE: PASODIVISOR debe ser positivo y finito"},
+  };
+  static Caso actual;
+  for (const Caso& c : casos) {
+    actual = c;
+    Instale(RCCirt1, filusr::SINACCION, [] {
+      RCInicio();
+      DTMAX0 = actual.dtmax0;
+      TMAXTMIN = actual.tmaxtmin;
+      PASODIVISOR = actual.pasodivisor;
+    });
+    EXPECT_FATAL(simul2::PASEO(), c.mensaje);
+  }
+}
+
+TEST_F(Stepping, LogIsCreatedEmptyAndStaysEmptyWithoutTrace) {
+  static_assert(!simul2::AUTOTRACE, "these tests use the engine as built");
+  banco::DirectorioTemporal dir;
+  {
+    std::FILE* f = std::fopen("korvel.log", "w");
+    std::fputs("old contents\n", f);
+    std::fclose(f);
+  }
+  simul2::ALINICIO();
+  EXPECT_EQ(std::filesystem::file_size("korvel.log"), 0u);
+  dtmax0 = 0.1;
+  tfinal = 0.5;
+  Instale(RLCirt1, RLCirt2, RLInicio);
+  ts = 0.2;
+  simul2::PASEO();
+  simul2::CERRARFLOG();
+  EXPECT_EQ(std::filesystem::file_size("korvel.log"), 0u);
+}
+
+TEST_F(Stepping, LogThatCannotBeCreatedIsFatal) {
+  banco::DirectorioTemporal dir;
+  ASSERT_EQ(mkdir("korvel.log", 0700), 0);
+  EXPECT_FATAL(simul2::ALINICIO(),
+               std::string("simul2.ABRIRFLOG: no se puede crear korvel.log: ") +
+                   std::strerror(EISDIR));
+}
+
+// Every capacity reached at once: 24 nodes, 12 states and 7 time functions
+// fill the 56 columns. Each closed contact is a zero-volt generator of the
+// node tree, so 24 nodes leave room for 24 of them less the two rails.
+constexpr int kFases = 6;
+constexpr int kInterruptores = 16;
+bool Conduce(int k) {
+  return std::sin(2 * std::acos(-1.0) * 50 * T - k * std::acos(-1.0) / 3) > 0.0;
+}
+void CapacidadCirt1() {
+  VG(0, 0, 1, 100.0);   // +rail
+  VG(0, 0, 2, -100.0);  // -rail
+  for (int k = 0; k < kFases; ++k) {
+    L(3 + k, 9 + k, 1e-3);
+    C(9 + k, 0, 1e-5);
+    R(9 + k, 0, 10.0);
+  }
+  for (int n = 15; n <= 24; ++n) R(n, 9 + (n - 15) % kFases, 50.0);
+  for (int l = 1; l <= 7; ++l) IG(l, 0, 9 + (l - 1) % kFases, 0.5);
+}
+void CapacidadCirt2() {
+  for (int k = 0; k < kFases; ++k) libep::LL2P(1, 3 + k, 2, Conduce(k));
+  for (int n = 15; n <= 24; ++n) libep::LL2P(1, n, 2, Conduce(n));
+}
+void CapacidadInicio() {
+  NN = 24;
+  NINDEP = 7;
+  TINICIAL = 0.0;
+  TFINAL = 0.02;
+  DTMAX0 = 1e-5;
+}
+
+TEST_F(Stepping, CircuitAtTheCapacitiesFormulatesAndSteps) {
+  Instale(CapacidadCirt1, CapacidadCirt2, CapacidadInicio);
+  filusr::FUNCSR = [](double t) {
+    for (int l = 1; l <= 7; ++l) RF[l] = std::sin(2 * std::acos(-1.0) * 50 * t + l);
+  };
+  static int pescas;
+  static double vMax;
+  pescas = 0;
+  vMax = 0.0;
+  filusr::PESCA = [] {
+    ++pescas;
+    for (int k = 9; k < 9 + kFases; ++k) vMax = std::max(vMax, std::fabs(V[k]));
+  };
+  simul2::PASEO();
+  EXPECT_EQ(NX, cytipos::QNX);
+  EXPECT_EQ(N, cytipos::QN);
+  EXPECT_EQ(NM, cytipos::QNM);
+  EXPECT_EQ(NDIODOS, kInterruptores);
+  EXPECT_GT(T, 0.02);
+  EXPECT_GT(pescas, 100);
+  // The filtered phase voltages ring above the rails (Q = 1) but stay
+  // bounded, and are not left at zero.
+  EXPECT_LT(vMax, 200.0);
+  EXPECT_GT(vMax, 10.0);
+  for (int k = 1; k <= NX; ++k) EXPECT_TRUE(std::isfinite(X0[k]));
+}
+
+TEST(simul2, TraceNumberFormat) {
+  const std::pair<double, const char*> casos[] = {
+      {0.0012345, " 1.2E-003"}, {-250.0, "-2.5E+002"}, {0.0, " 0.0E+000"},
+      {-0.0, " 0.0E+000"},      {9.96, " 1.0E+001"},   {1e-300, " 1.0E-300"},
+      {-3.14159, "-3.1E+000"},  {123456.0, " 1.2E+005"},
+  };
+  for (auto [x, texto] : casos) EXPECT_EQ(simul2::FORMATOTRAZA(x), texto) << x;
+}
+
+}  // namespace
