@@ -1,0 +1,48 @@
+// Mouse snapshots as the panel reads them.
+#include "panel/RATON.h"
+#include "panel_fixture.h"
+
+namespace paneltest {
+namespace {
+
+struct Lectura {
+  std::uint16_t x, y;
+  bool izq, cen, der;
+  bool operator==(const Lectura&) const = default;
+};
+
+Lectura Leer() {
+  Lectura l{};
+  RATON::LEER_RATON(l.x, l.y, l.izq, l.cen, l.der);
+  return l;
+}
+
+TEST_F(PanelTest, MouseSnapshots) {
+  EXPECT_EQ(Leer(), (Lectura{0, 0, false, false, false}));  // before any mouse message
+  headless::MousePress(300, 200, wg::MouseButtonRight);
+  EXPECT_EQ(Leer(), (Lectura{300, 200, false, false, true}));
+  headless::MousePress(301, 202, wg::MouseButtonMiddle);
+  EXPECT_EQ(Leer(), (Lectura{301, 202, false, true, true}));
+  headless::MouseRelease(301, 202, wg::MouseButtonMiddle);
+  headless::MouseRelease(301, 202, wg::MouseButtonRight);
+  headless::MousePress(10, 20, wg::MouseButtonLeft);
+  EXPECT_EQ(Leer(), (Lectura{10, 20, true, false, false}));
+  // A press and release between two readings are not seen; the position stays.
+  headless::MouseRelease(10, 20, wg::MouseButtonLeft);
+  headless::MousePress(10, 20, wg::MouseButtonLeft);
+  headless::MouseRelease(10, 20, wg::MouseButtonLeft);
+  EXPECT_EQ(Leer(), (Lectura{10, 20, false, false, false}));
+  EXPECT_EQ(Leer(), (Lectura{10, 20, false, false, false}));
+}
+
+TEST_F(PanelTest, PointerPlacedInThePanelOnlyWhileInFront) {
+  headless::SetForeground(false);
+  RATON::INICIALIZAR_RATON();
+  EXPECT_EQ(Leer(), (Lectura{0, 0, false, false, false}));
+  headless::SetForeground(true);
+  RATON::INICIALIZAR_RATON();
+  EXPECT_EQ(Leer(), (Lectura{610, 447, false, false, false}));
+}
+
+}  // namespace
+}  // namespace paneltest
