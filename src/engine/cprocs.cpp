@@ -46,14 +46,4 @@ void ELIMINACION1(TMATSISTEMA& A, int32_t piv, int32_t pf1, int32_t pc1) {
   }
 }
 
-void PROESC(double& res, const double* v1, int32_t v1e1, const double* v2, int32_t v2e1,
-            int32_t ne) {
-  for (int32_t j = 0; j < ne; ++j) res += v1[v1e1 + j] * v2[v2e1 + j];
-}
-
-void PROESCINDEX(double& res, const double* v1, int32_t v1e1, const double* v2, int32_t v2e1,
-                 int32_t ne, const uint16_t* indx) {
-  for (int32_t j = 0; j < ne; ++j) res += v1[v1e1 + j] * v2[indx[v2e1 + j]];
-}
-
 }  // namespace cprocs

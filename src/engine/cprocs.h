@@ -25,11 +25,20 @@ void DIVFILA(TVECTFILA& f, int32_t col1, int32_t col2, double divisor);
 void ELIMINACION1(TMATSISTEMA& A, int32_t piv, int32_t pf1, int32_t pc1);
 
 // res += v1[v1e1+j]*v2[v2e1+j], j = 0..ne-1, accumulated in that order.
-// v1 and v2 point at element 0 of arrays indexed from 1.
-void PROESC(double& res, const double* v1, int32_t v1e1, const double* v2, int32_t v2e1,
-            int32_t ne);
+// v1 and v2 point at element 0 of arrays indexed from 1. Inline: the step
+// evaluation calls these twice per row of every step.
+inline void PROESC(double& res, const double* v1, int32_t v1e1, const double* v2, int32_t v2e1,
+                   int32_t ne) {
+  double s = res;
+  for (int32_t j = 0; j < ne; ++j) s += v1[v1e1 + j] * v2[v2e1 + j];
+  res = s;
+}
 // As PROESC with v2[indx[v2e1+j]].
-void PROESCINDEX(double& res, const double* v1, int32_t v1e1, const double* v2, int32_t v2e1,
-                 int32_t ne, const uint16_t* indx);
+inline void PROESCINDEX(double& res, const double* v1, int32_t v1e1, const double* v2,
+                        int32_t v2e1, int32_t ne, const uint16_t* indx) {
+  double s = res;
+  for (int32_t j = 0; j < ne; ++j) s += v1[v1e1 + j] * v2[indx[v2e1 + j]];
+  res = s;
+}
 
 }  // namespace cprocs
