@@ -1,0 +1,209 @@
+// The program in a real window: a private Xvfb, the launcher driven with
+// xdotool, screenshots read with xwd.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "proceso.h"
+#include "xwd.h"
+
+namespace {
+
+constexpr int ANCHO = 1024;
+constexpr int ALTO = 768;
+constexpr std::uint32_t AZUL = 0x0000A8;      // borders, grids, titles
+constexpr std::uint32_t AMARILLO = 0xFCFC54;  // panel texts
+
+class Ventana : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    servidor_ = std::make_unique<proceso::TPROCESO>();
+    // -displayfd makes the server pick a free display and tell us its number.
+    if (!servidor_->INICIAR({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp"}) ||
+        !servidor_->ESPERARSALIDA("\n", 60.0)) {
+      servidor_.reset();
+      return;
+    }
+    pantalla_ = ":" + servidor_->SALIDA.substr(0, servidor_->SALIDA.find('\n'));
+  }
+  static void TearDownTestSuite() { servidor_.reset(); }
+
+  void SetUp() override {
+    if (!servidor_) GTEST_SKIP() << "no X server could be started (Xvfb)";
+    dir_ = proceso::DIRECTORIOTEMPORAL("ventana");
+  }
+
+  std::vector<std::string> ENTORNO() const {
+    return {"DISPLAY=" + pantalla_, "KORVEL_VIDEO=window"};
+  }
+
+  proceso::TRESULTADO X(std::vector<std::string> argv) const {
+    return proceso::CORRER(argv, "", 60.0, ENTORNO());
+  }
+
+  // Waits for a window with exactly this title; its id, or "" at the timeout.
+  std::string BUSCARVENTANA(const std::string& titulo, double segundos = 90.0) const {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
+    while (std::chrono::steady_clock::now() < fin) {
+      const proceso::TRESULTADO r = X({"xdotool", "search", "--name", "^" + titulo + "$"});
+      if (r.CODIGO == 0 && !r.SALIDA.empty()) return r.SALIDA.substr(0, r.SALIDA.find('\n'));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return "";
+  }
+
+  // A left click held long enough for the program's polling to see both edges.
+  void CLIC(const std::string& ventana, int x, int y) const {
+    X({"xdotool", "mousemove", "--window", ventana, std::to_string(x), std::to_string(y)});
+    X({"xdotool", "mousedown", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    X({"xdotool", "mouseup", "1"});
+  }
+
+  void TECLEAR(const std::string& ventana, const std::string& tecla) const {
+    X({"xdotool", "windowfocus", ventana});
+    X({"xdotool", "key", tecla});
+  }
+
+  xwd::TIMAGEN CAPTURA() const {
+    xwd::TIMAGEN imagen;
+    const proceso::TRESULTADO r = X({"xwd", "-root", "-silent"});
+    EXPECT_TRUE(xwd::LEER(r.SALIDA, imagen)) << r.ERRORES;
+    return imagen;
+  }
+
+  static int CONTAR(const xwd::TIMAGEN& im, int x1, int y1, int x2, int y2, std::uint32_t color) {
+    int n = 0;
+    for (int y = y1; y <= y2 && y < im.ALTO; ++y) {
+      for (int x = x1; x <= x2 && x < im.ANCHO; ++x) n += im.EN(x, y) == color;
+    }
+    return n;
+  }
+
+  // Starts the program and runs circuit `boton` from the launcher; the id of
+  // the graphics window.
+  std::string ARRANCAR(proceso::TPROCESO& p, const std::string& programa, int bx, int by) {
+    EXPECT_TRUE(p.INICIAR({programa}, ENTORNO(), dir_));
+    const std::string lanzador = BUSCARVENTANA("Form1");
+    EXPECT_NE(lanzador, "") << "launcher window not found; output:\n" << p.SALIDA << p.ERRORES;
+    if (lanzador.empty()) return "";
+    CLIC(lanzador, bx + 37, by + 12);
+    const std::string grafica = BUSCARVENTANA("Korvel");
+    EXPECT_NE(grafica, "") << "graphics window not found; output:\n" << p.SALIDA << p.ERRORES;
+    return grafica;
+  }
+
+  // Waits until the panel's texts are on the screen.
+  xwd::TIMAGEN ESPERARPANEL() const {
+    xwd::TIMAGEN im;
+    for (int i = 0; i < 300; ++i) {
+      im = CAPTURA();
+      if (im.ANCHO == ANCHO && CONTAR(im, 768, 0, ANCHO - 1, ALTO - 1, AMARILLO) > 200) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return im;
+  }
+
+  static inline std::unique_ptr<proceso::TPROCESO> servidor_;
+  static inline std::string pantalla_;
+  std::string dir_;
+};
+
+TEST_F(Ventana, Circuit01DrawsFramesPanelAndMovingTracesAndEndsWithKeyS) {
+  proceso::TPROCESO p;
+  ASSERT_TRUE(p.INICIAR({KORVEL_BIN}, ENTORNO(), dir_));
+  const std::string lanzador = BUSCARVENTANA("Form1");
+  ASSERT_NE(lanzador, "") << p.SALIDA << p.ERRORES;
+
+  // A circuit that is not built yet says so on the console and nothing else.
+  CLIC(lanzador, 48 + 37, 192 + 12);
+  EXPECT_TRUE(p.ESPERARSALIDA("Sim04: el circuito 04 todav\xC3\xAD" "a no est\xC3\xA1 disponible.",
+                              60.0))
+      << p.SALIDA;
+  EXPECT_TRUE(p.VIVO());
+
+  CLIC(lanzador, 48 + 37, 96 + 12);
+  const std::string grafica = BUSCARVENTANA("Korvel");
+  ASSERT_NE(grafica, "") << p.SALIDA << p.ERRORES;
+
+  const xwd::TIMAGEN a = ESPERARPANEL();
+  ASSERT_EQ(a.ANCHO, ANCHO);
+  // The traces move: a later screenshot differs from the first in the
+  // oscillograph's square (polled, since the window is presented at its own pace).
+  xwd::TIMAGEN b;
+  int distintos = 0;
+  for (int i = 0; i < 60 && distintos <= 200; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    b = CAPTURA();
+    ASSERT_EQ(b.ANCHO, ANCHO);
+    distintos = 0;
+    for (int y = 0; y < ALTO; ++y) {
+      for (int x = 0; x < 768; ++x) distintos += a.EN(x, y) != b.EN(x, y);
+    }
+  }
+  EXPECT_GT(distintos, 200) << "the traces did not move between screenshots";
+
+  // The four trace areas of SUBPLOT(2, 2) on a 768-pixel-high screen, their
+  // borders and the titles above them.
+  const int areas[4][4] = {{48, 48, 383, 359}, {48, 431, 383, 742}, {431, 48, 766, 359},
+                           {431, 431, 766, 742}};
+  for (const auto& k : areas) {
+    const int largo = k[2] - k[0] + 1;
+    EXPECT_GT(CONTAR(b, k[0], k[1], k[2], k[1], AZUL), largo * 7 / 10) << "top border at " << k[0];
+    EXPECT_GT(CONTAR(b, k[0], k[1] - 24, k[0] + 200, k[1] - 3, AZUL), 20) << "title at " << k[0];
+  }
+  EXPECT_GT(CONTAR(b, 768, 0, ANCHO - 1, ALTO - 1, AMARILLO), 200);  // the panel's lines
+
+
+  TECLEAR(grafica, "S");
+  ASSERT_TRUE(p.ESPERAR(120.0)) << "key S did not end circuit 01";
+  EXPECT_EQ(p.CODIGO, 0);
+}
+
+TEST_F(Ventana, Circuit02WaitsForEnterAfterKeyS) {
+  proceso::TPROCESO p;
+  const std::string grafica = ARRANCAR(p, KORVEL_BIN, 48, 128);
+  ASSERT_NE(grafica, "");
+  ESPERARPANEL();
+  TECLEAR(grafica, "s");
+  EXPECT_FALSE(p.ESPERAR(3.0)) << "circuit 02 ended without Enter on the console";
+  p.ESCRIBIR("\n");
+  ASSERT_TRUE(p.ESPERAR(120.0));
+  EXPECT_EQ(p.CODIGO, 0);
+}
+
+TEST_F(Ventana, Circuit02ExitButtonDoesWhatKeySDoes) {
+  proceso::TPROCESO p;
+  const std::string grafica = ARRANCAR(p, KORVEL_BIN, 48, 128);
+  ASSERT_NE(grafica, "");
+  ESPERARPANEL();
+  // " SALIR": GetMaxX - 69 .. GetMaxX - 15, GetMaxY - 100 .. GetMaxY - 88.
+  CLIC(grafica, ANCHO - 1 - 42, ALTO - 1 - 94);
+  EXPECT_FALSE(p.ESPERAR(3.0)) << "circuit 02 ended without Enter on the console";
+  p.ESCRIBIR("\n");
+  ASSERT_TRUE(p.ESPERAR(120.0)) << "the exit button did not reach FIN";
+  EXPECT_EQ(p.CODIGO, 0);
+}
+
+TEST_F(Ventana, FatalErrorReportReachesStandardOutput) {
+  proceso::TPROCESO p;
+  ASSERT_TRUE(p.INICIAR({KORVEL_FALLO_BIN}, ENTORNO(), dir_));
+  const std::string lanzador = BUSCARVENTANA("Form1");
+  ASSERT_NE(lanzador, "") << p.SALIDA << p.ERRORES;
+  CLIC(lanzador, 48 + 37, 96 + 12);  // "Sim01", an impossible network here
+  const std::string informe =
+      "Horror! $#@$#%^&*&^%\n\nlib_basi.vg, bucle de generadores de voltaje\n"
+      "... ENTER para finalizar\n";
+  ASSERT_TRUE(p.ESPERARSALIDA(informe, 120.0)) << p.SALIDA << p.ERRORES;
+  EXPECT_TRUE(p.VIVO());  // waiting for Enter
+  p.ESCRIBIR("\n");
+  ASSERT_TRUE(p.ESPERAR(120.0));
+  EXPECT_EQ(p.CODIGO, 1);
+}
+
+}  // namespace
