@@ -45,6 +45,9 @@ void ABRIRFLOG();
 void CERRARFLOG();
 
 // Start-up: creates (or empties) the log and registers ALFINAL with atexit.
+// Engine start-up order at program start: xmatdefs::INITIALIZE(),
+// variable::INITIALIZE(), filusr::INITIALIZE(), simul2::INITIALIZE(); then
+// the oscillograph's and the panel's own.
 void ALINICIO();
 void ALFINAL();
 inline void INITIALIZE() { ALINICIO(); }
