@@ -1,6 +1,7 @@
 #include "numeric/Wrfftf01.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -16,27 +17,130 @@ template <typename D>
 class V3 {
 public:
     V3(D* base, int32_t d1, int32_t d2) : p_(base), d1_(d1), d2_(d2) {}
-    D& operator()(int32_t i, int32_t j, int32_t k) const {
+    D& operator()(std::ptrdiff_t i, std::ptrdiff_t j, std::ptrdiff_t k) const {
         return p_[i + d1_ * ((j - 1) + d2_ * (k - 1))];
     }
 
 private:
     D* p_;
-    int32_t d1_, d2_;
+    std::ptrdiff_t d1_, d2_;
 };
 
 template <typename D>
 class V2 {
 public:
     V2(D* base, int32_t d1) : p_(base), d1_(d1) {}
-    D& operator()(int32_t i, int32_t j) const { return p_[i + d1_ * (j - 1)]; }
+    D& operator()(std::ptrdiff_t i, std::ptrdiff_t j) const { return p_[i + d1_ * (j - 1)]; }
 
 private:
     D* p_;
-    int32_t d1_;
+    std::ptrdiff_t d1_;
 };
 
 constexpr double TPI = 6.283185307179586;
+
+// The inner loops of the radix-2 and radix-4 passes handle the complex pair
+// (I - 1, I) of one butterfly. Two consecutive butterflies (I and I + 2) are
+// run side by side in the two lanes of an SSE2 vector: the arithmetic of each
+// lane is exactly that of the scalar loop, so the results do not change.
+typedef double Par __attribute__((vector_size(16)));
+typedef long long ParIdx __attribute__((vector_size(16)));
+
+// Loads the pair at p (real, imaginary); for two lanes also the pair at p + 2.
+inline void cargar(const double* p, double& re, double& im) {
+    re = p[0];
+    im = p[1];
+}
+inline void cargar(const double* p, Par& re, Par& im) {
+    Par a, b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + 2, sizeof b);
+    re = __builtin_shuffle(a, b, ParIdx{0, 2});
+    im = __builtin_shuffle(a, b, ParIdx{1, 3});
+}
+// Stores the pair at p; the second lane goes to p + 2 (forward half of the
+// output) or p - 2 (the mirrored half, addressed through IC = IDO + 2 - I).
+inline void guardar(double* p, double re, double im) {
+    p[0] = re;
+    p[1] = im;
+}
+inline void guardar(double* p, Par re, Par im) {
+    const Par a = __builtin_shuffle(re, im, ParIdx{0, 2});
+    const Par b = __builtin_shuffle(re, im, ParIdx{1, 3});
+    std::memcpy(p, &a, sizeof a);
+    std::memcpy(p + 2, &b, sizeof b);
+}
+inline void guardarEspejo(double* p, double re, double im) { guardar(p, re, im); }
+inline void guardarEspejo(double* p, Par re, Par im) {
+    const Par a = __builtin_shuffle(re, im, ParIdx{0, 2});
+    const Par b = __builtin_shuffle(re, im, ParIdx{1, 3});
+    std::memcpy(p, &a, sizeof a);
+    std::memcpy(p - 2, &b, sizeof b);
+}
+
+// The twiddles of a butterfly at I (and I + 2 for two lanes). They are the
+// same for every K, so the loops run over K inside a fixed I.
+template <typename V>
+struct Giro {
+    V r, i;
+    explicit Giro(const double* WA, int32_t I) { cargar(&WA[I - 2], r, i); }
+};
+
+// One radix-2 butterfly at I (and I + 2 for two lanes).
+template <typename V>
+inline void radf2Mariposa(const V3<const double>& CC, const V3<double>& CH, const Giro<V>& w1,
+                          int32_t I, int32_t IC, int32_t K) {
+    V c1r, c1i, c2r, c2i;
+    cargar(&CC(I - 1, K, 1), c1r, c1i);
+    cargar(&CC(I - 1, K, 2), c2r, c2i);
+    const V TR2 = w1.r * c2r + w1.i * c2i;
+    const V TI2 = w1.r * c2i - w1.i * c2r;
+    guardar(&CH(I - 1, 1, K), c1r + TR2, c1i + TI2);
+    guardarEspejo(&CH(IC - 1, 2, K), c1r - TR2, TI2 - c1i);
+}
+
+template <typename V>
+inline void radf2Columna(const V3<const double>& CC, const V3<double>& CH, const double WA1[],
+                         int32_t L1, int32_t I, int32_t IC) {
+    const Giro<V> w1(WA1, I);
+    for (int32_t K = 1; K <= L1; ++K) radf2Mariposa<V>(CC, CH, w1, I, IC, K);
+}
+
+// One radix-4 butterfly at I (and I + 2 for two lanes).
+template <typename V>
+inline void radf4Mariposa(const V3<const double>& CC, const V3<double>& CH, const Giro<V>& w1,
+                          const Giro<V>& w2, const Giro<V>& w3, int32_t I, int32_t IC, int32_t K) {
+    V c1r, c1i, c2r, c2i, c3r, c3i, c4r, c4i;
+    cargar(&CC(I - 1, K, 1), c1r, c1i);
+    cargar(&CC(I - 1, K, 2), c2r, c2i);
+    cargar(&CC(I - 1, K, 3), c3r, c3i);
+    cargar(&CC(I - 1, K, 4), c4r, c4i);
+    const V CR2 = w1.r * c2r + w1.i * c2i;
+    const V CI2 = w1.r * c2i - w1.i * c2r;
+    const V CR3 = w2.r * c3r + w2.i * c3i;
+    const V CI3 = w2.r * c3i - w2.i * c3r;
+    const V CR4 = w3.r * c4r + w3.i * c4i;
+    const V CI4 = w3.r * c4i - w3.i * c4r;
+    const V TR1 = CR2 + CR4;
+    const V TR4 = CR4 - CR2;
+    const V TI1 = CI2 + CI4;
+    const V TI4 = CI2 - CI4;
+    const V TI2 = c1i + CI3;
+    const V TI3 = c1i - CI3;
+    const V TR2 = c1r + CR3;
+    const V TR3 = c1r - CR3;
+    guardar(&CH(I - 1, 1, K), TR1 + TR2, TI1 + TI2);
+    guardarEspejo(&CH(IC - 1, 4, K), TR2 - TR1, TI1 - TI2);
+    guardar(&CH(I - 1, 3, K), TI4 + TR3, TR4 + TI3);
+    guardarEspejo(&CH(IC - 1, 2, K), TR3 - TI4, TR4 - TI3);
+}
+
+template <typename V>
+inline void radf4Columna(const V3<const double>& CC, const V3<double>& CH, const double WA1[],
+                         const double WA2[], const double WA3[], int32_t L1, int32_t I, int32_t IC) {
+    const Giro<V> w1(WA1, I), w2(WA2, I), w3(WA3, I);
+    for (int32_t K = 1; K <= L1; ++K) radf4Mariposa<V>(CC, CH, w1, w2, w3, I, IC, K);
+}
 
 }  // namespace
 
@@ -44,28 +148,22 @@ void RADF2(int32_t IDO, int32_t L1, const double CCp[], double CHp[], const doub
     const V3<const double> CC(CCp, IDO, L1);
     const V3<double> CH(CHp, IDO, 2);
     for (int32_t K = 1; K <= L1; ++K) {
-        CH(1, 1, K) = CC(1, K, 1) + CC(1, K, 2);
-        CH(IDO, 2, K) = CC(1, K, 1) - CC(1, K, 2);
+        const double c1 = CC(1, K, 1), c2 = CC(1, K, 2);
+        CH(1, 1, K) = c1 + c2;
+        CH(IDO, 2, K) = c1 - c2;
     }
     if (IDO < 2) return;
     if (IDO > 2) {
         const int32_t IDP2 = IDO + 2;
-        for (int32_t K = 1; K <= L1; ++K) {
-            for (int32_t I = 3; I <= IDO; I += 2) {
-                const int32_t IC = IDP2 - I;
-                const double TR2 = WA1[I - 2] * CC(I - 1, K, 2) + WA1[I - 1] * CC(I, K, 2);
-                const double TI2 = WA1[I - 2] * CC(I, K, 2) - WA1[I - 1] * CC(I - 1, K, 2);
-                CH(I, 1, K) = CC(I, K, 1) + TI2;
-                CH(IC, 2, K) = TI2 - CC(I, K, 1);
-                CH(I - 1, 1, K) = CC(I - 1, K, 1) + TR2;
-                CH(IC - 1, 2, K) = CC(I - 1, K, 1) - TR2;
-            }
-        }
+        int32_t I = 3;
+        for (; I + 2 <= IDO; I += 4) radf2Columna<Par>(CC, CH, WA1, L1, I, IDP2 - I);
+        if (I <= IDO) radf2Columna<double>(CC, CH, WA1, L1, I, IDP2 - I);
         if (IDO % 2 == 1) return;
     }
     for (int32_t K = 1; K <= L1; ++K) {
-        CH(1, 2, K) = -CC(IDO, K, 2);
-        CH(IDO, 1, K) = CC(IDO, K, 1);
+        const double c1 = CC(IDO, K, 1), c2 = CC(IDO, K, 2);
+        CH(1, 2, K) = -c2;
+        CH(IDO, 1, K) = c1;
     }
 }
 
@@ -111,53 +209,56 @@ void RADF4(int32_t IDO, int32_t L1, const double CCp[], double CHp[], const doub
     constexpr double HSQT2 = 0.70710678118654752440;  // sqrt(2) / 2
     const V3<const double> CC(CCp, IDO, L1);
     const V3<double> CH(CHp, IDO, 4);
-    for (int32_t K = 1; K <= L1; ++K) {
-        const double TR1 = CC(1, K, 2) + CC(1, K, 4);
-        const double TR2 = CC(1, K, 1) + CC(1, K, 3);
+    int32_t K = 1;
+    if (IDO == 1) {
+        // The first stage: consecutive K are neighbours in CC, and the four
+        // outputs of one K are neighbours in CH. Two K per step.
+        for (; K + 1 <= L1; K += 2) {
+            Par c1, c2, c3, c4;
+            std::memcpy(&c1, &CC(1, K, 1), sizeof c1);
+            std::memcpy(&c2, &CC(1, K, 2), sizeof c2);
+            std::memcpy(&c3, &CC(1, K, 3), sizeof c3);
+            std::memcpy(&c4, &CC(1, K, 4), sizeof c4);
+            const Par TR1 = c2 + c4;
+            const Par TR2 = c1 + c3;
+            const Par o1 = TR1 + TR2, o2 = c1 - c3, o3 = c4 - c2, o4 = TR2 - TR1;
+            const Par k12 = __builtin_shuffle(o1, o2, ParIdx{0, 2});
+            const Par k34 = __builtin_shuffle(o3, o4, ParIdx{0, 2});
+            const Par s12 = __builtin_shuffle(o1, o2, ParIdx{1, 3});
+            const Par s34 = __builtin_shuffle(o3, o4, ParIdx{1, 3});
+            std::memcpy(&CH(1, 1, K), &k12, sizeof k12);
+            std::memcpy(&CH(1, 3, K), &k34, sizeof k34);
+            std::memcpy(&CH(1, 1, K + 1), &s12, sizeof s12);
+            std::memcpy(&CH(1, 3, K + 1), &s34, sizeof s34);
+        }
+    }
+    // Inputs are read into locals before any store: CC and CH are distinct,
+    // but the compiler cannot know it and would read them again.
+    for (; K <= L1; ++K) {
+        const double c1 = CC(1, K, 1), c2 = CC(1, K, 2), c3 = CC(1, K, 3), c4 = CC(1, K, 4);
+        const double TR1 = c2 + c4;
+        const double TR2 = c1 + c3;
         CH(1, 1, K) = TR1 + TR2;
         CH(IDO, 4, K) = TR2 - TR1;
-        CH(IDO, 2, K) = CC(1, K, 1) - CC(1, K, 3);
-        CH(1, 3, K) = CC(1, K, 4) - CC(1, K, 2);
+        CH(IDO, 2, K) = c1 - c3;
+        CH(1, 3, K) = c4 - c2;
     }
     if (IDO < 2) return;
     if (IDO > 2) {
         const int32_t IDP2 = IDO + 2;
-        for (int32_t K = 1; K <= L1; ++K) {
-            for (int32_t I = 3; I <= IDO; I += 2) {
-                const int32_t IC = IDP2 - I;
-                const double CR2 = WA1[I - 2] * CC(I - 1, K, 2) + WA1[I - 1] * CC(I, K, 2);
-                const double CI2 = WA1[I - 2] * CC(I, K, 2) - WA1[I - 1] * CC(I - 1, K, 2);
-                const double CR3 = WA2[I - 2] * CC(I - 1, K, 3) + WA2[I - 1] * CC(I, K, 3);
-                const double CI3 = WA2[I - 2] * CC(I, K, 3) - WA2[I - 1] * CC(I - 1, K, 3);
-                const double CR4 = WA3[I - 2] * CC(I - 1, K, 4) + WA3[I - 1] * CC(I, K, 4);
-                const double CI4 = WA3[I - 2] * CC(I, K, 4) - WA3[I - 1] * CC(I - 1, K, 4);
-                const double TR1 = CR2 + CR4;
-                const double TR4 = CR4 - CR2;
-                const double TI1 = CI2 + CI4;
-                const double TI4 = CI2 - CI4;
-                const double TI2 = CC(I, K, 1) + CI3;
-                const double TI3 = CC(I, K, 1) - CI3;
-                const double TR2 = CC(I - 1, K, 1) + CR3;
-                const double TR3 = CC(I - 1, K, 1) - CR3;
-                CH(I - 1, 1, K) = TR1 + TR2;
-                CH(IC - 1, 4, K) = TR2 - TR1;
-                CH(I, 1, K) = TI1 + TI2;
-                CH(IC, 4, K) = TI1 - TI2;
-                CH(I - 1, 3, K) = TI4 + TR3;
-                CH(IC - 1, 2, K) = TR3 - TI4;
-                CH(I, 3, K) = TR4 + TI3;
-                CH(IC, 2, K) = TR4 - TI3;
-            }
-        }
+        int32_t I = 3;
+        for (; I + 2 <= IDO; I += 4) radf4Columna<Par>(CC, CH, WA1, WA2, WA3, L1, I, IDP2 - I);
+        if (I <= IDO) radf4Columna<double>(CC, CH, WA1, WA2, WA3, L1, I, IDP2 - I);
         if (IDO % 2 == 1) return;
     }
     for (int32_t K = 1; K <= L1; ++K) {
-        const double TI1 = -HSQT2 * (CC(IDO, K, 2) + CC(IDO, K, 4));
-        const double TR1 = HSQT2 * (CC(IDO, K, 2) - CC(IDO, K, 4));
-        CH(IDO, 1, K) = TR1 + CC(IDO, K, 1);
-        CH(IDO, 3, K) = CC(IDO, K, 1) - TR1;
-        CH(1, 2, K) = TI1 - CC(IDO, K, 3);
-        CH(1, 4, K) = TI1 + CC(IDO, K, 3);
+        const double c1 = CC(IDO, K, 1), c2 = CC(IDO, K, 2), c3 = CC(IDO, K, 3), c4 = CC(IDO, K, 4);
+        const double TI1 = -HSQT2 * (c2 + c4);
+        const double TR1 = HSQT2 * (c2 - c4);
+        CH(IDO, 1, K) = TR1 + c1;
+        CH(IDO, 3, K) = c1 - TR1;
+        CH(1, 2, K) = TI1 - c3;
+        CH(1, 4, K) = TI1 + c3;
     }
 }
 
@@ -392,7 +493,15 @@ void FFTF(const double R[], double& AZERO, double A[], double B[]) {
     const double CF = 2.0 / static_cast<double>(N);
     AZERO = 0.5 * CF * C[1];
     const int32_t NS2 = (N + 1) / 2;
-    for (int32_t I = 1; I <= NS2 - 1; ++I) {
+    int32_t I = 1;
+    for (; I + 1 <= NS2 - 1; I += 2) {
+        Par re, im;
+        cargar(&C[2 * I], re, im);
+        const Par a = CF * re, b = -CF * im;
+        std::memcpy(&A[I], &a, sizeof a);
+        std::memcpy(&B[I], &b, sizeof b);
+    }
+    for (; I <= NS2 - 1; ++I) {
         A[I] = CF * C[2 * I];
         B[I] = -CF * C[2 * I + 1];
     }
