@@ -183,8 +183,8 @@ TEST_F(PanelTest, CreditsWindowDrawing) {
   EXPECT_GT(Count(0, 119, 213, 439, 229), 50);
   EXPECT_GT(Count(0, 119, 320, 439, 366), 100);
   // Every text stays inside the inner panel.
-  EXPECT_EQ(Count(1, 63, 84, 445, 386) , Count(1, 69, 90, 439, 380));
-  EXPECT_EQ(Count(4, 63, 84, 445, 386) , Count(4, 69, 90, 439, 380));
+  EXPECT_EQ(Count(1, 63, 84, 445, 386), Count(1, 69, 90, 439, 380));
+  EXPECT_EQ(Count(4, 63, 84, 445, 386), Count(4, 69, 90, 439, 380));
 }
 
 // Draws a pattern of all sixteen colours over the window's area.
