@@ -51,7 +51,10 @@ class Platform {
     thread_ = new std::thread([this, &started] { Main(started); });
     videoOk_ = ok.get();
     if (!videoOk_) {
+      // No video now (no display, say); a later call may try again.
       thread_->join();
+      delete thread_;
+      thread_ = nullptr;
     } else {
       std::atexit([] { Instance().Stop(); });
     }
@@ -109,7 +112,7 @@ class Platform {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (!InitVideo()) {
       started.set_value(false);
       return;
     }
@@ -135,7 +138,20 @@ class Platform {
     DestroyForm();
     if (audio) SDL_CloseAudioDevice(audio);
     running_ = false;
-    SDL_Quit();
+    // No SDL_Quit: the thread ends only as the program ends, and SDL_Quit
+    // would unload the X libraries it opened while their allocations are
+    // still owned by the connection the process is about to drop anyway.
+  }
+
+  // A desktop video system only: left to itself SDL falls back to an
+  // invisible offscreen driver when there is no display, and the program
+  // would run with nothing on the screen. SDL_VIDEODRIVER still overrides.
+  static bool InitVideo() {
+    for (const char* driver : {"x11", "wayland"}) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+      if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+    }
+    return false;
   }
 
   void RunQueued() {

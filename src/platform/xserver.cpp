@@ -1,5 +1,6 @@
 #include "platform/xserver.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -28,6 +29,8 @@ std::string Start(int width, int height) {
   }
   if (pid == 0) {
     close(fds[0]);
+    // Its complaints about displays already taken by others are noise here.
+    if (const int null = open("/dev/null", O_WRONLY); null >= 0) dup2(null, STDERR_FILENO);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
            "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);

@@ -321,3 +321,23 @@ TEST_F(SurfaceTest, CloseGraphIsSafeTwiceAndDrawingAfterItIsHarmless) {
   PutPixel(1, 1, 1);
   EXPECT_EQ(headless::Pixel(1, 1), -1);
 }
+
+TEST(HeadlessScreen, SizeComesFromKorvelScreen) {
+  struct Case {
+    const char* value;
+    int width, height;
+  };
+  const Case cases[] = {{"320x200", 320, 200}, {nullptr, 1024, 768}, {"bad", 1024, 768},
+                        {"0x100", 1024, 768}, {"640x480x8", 1024, 768}};
+  setenv("KORVEL_VIDEO", "headless", 1);
+  for (const Case& c : cases) {
+    if (c.value) setenv("KORVEL_SCREEN", c.value, 1); else unsetenv("KORVEL_SCREEN");
+    CloseGraph();
+    InitGraph(Palette16Driver, FullScreenMode, "Korvel");
+    EXPECT_EQ(GraphResult(), grOk);
+    EXPECT_EQ(GetMaxX(), c.width - 1) << (c.value ? c.value : "unset");
+    EXPECT_EQ(GetMaxY(), c.height - 1);
+    EXPECT_EQ(headless::Width(), c.width);
+  }
+  CloseGraph();
+}

@@ -182,6 +182,27 @@ TEST_F(WindowTest, TheXDisplayShowsTheSurface) {
   const std::string path = testing::TempDir() + "/korvel-window.png";
   EXPECT_TRUE(SaveScreenshot(path));  // also from the window mode
   std::remove(path.c_str());
+
+  // With or without an audio device, the tone takes its time and returns.
+  const auto start = std::chrono::steady_clock::now();
+  Sound(1000, 40);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
+}
+
+// The oscillograph closes the window from an exit procedure; the platform
+// thread's own exit step may already have run by then.
+TEST_F(WindowTest, CloseGraphFromAnExitProcedureEndsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atexit([] { CloseGraph(); });
+        InitGraph(Palette16Driver, FullScreenMode, "Korvel");
+        if (GraphResult() != grOk) std::_Exit(9);
+        std::atexit([] { CloseGraph(); });
+        Line(0, 0, 100, 100);
+        std::exit(3);
+      },
+      testing::ExitedWithCode(3), "");
 }
 
 TEST_F(WindowTest, TypedKeysAndClicksReachTheRings) {
@@ -224,6 +245,22 @@ TEST_F(WindowTest, TypedKeysAndClicksReachTheRings) {
   EXPECT_TRUE(WaitFor([] {
     return Shell("xdotool search --onlyvisible --name '^Korvel$'").empty();
   }));
+}
+
+// In a process of its own: a platform thread already serving another display
+// would open the window there.
+TEST(WindowFailure, NoDisplayGivesANonZeroGraphResult) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        unsetenv("KORVEL_VIDEO");
+        setenv("DISPLAY", ":987654", 1);  // no server there
+        InitGraph(Palette16Driver, FullScreenMode, "Korvel");
+        const bool failed = GraphResult() != grOk && !GraphOpen();
+        CloseGraph();  // harmless after a failed open
+        std::_Exit(failed ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(WindowTest, FormButtonClickRunsOnTheMainThread) {
