@@ -3,11 +3,33 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <utility>
 
 #include "numeric/wRFFTI01.h"
 
+// The two hottest passes are also built for AVX2, with four butterflies per
+// register, and that build is used when the processor has it. The arithmetic
+// is the same in both builds (no contraction into fused multiply-adds), so
+// are the results.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KORVEL_AVX2 1
+#else
+#define KORVEL_AVX2 0
+#endif
+// The helpers of those passes must be compiled inside each build of them.
+#define KORVEL_EN_LINEA [[gnu::always_inline]] inline
+
 namespace Wrfftf01 {
+
+#if KORVEL_AVX2
+// Static initialisation may run before the compiler's own start-up code has
+// read the processor's features: read them here first.
+bool USARAVX2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#else
+bool USARAVX2 = false;
+#endif
 
 namespace {
 
@@ -17,7 +39,7 @@ template <typename D>
 class V3 {
 public:
     V3(D* base, int32_t d1, int32_t d2) : p_(base), d1_(d1), d2_(d2) {}
-    D& operator()(std::ptrdiff_t i, std::ptrdiff_t j, std::ptrdiff_t k) const {
+    KORVEL_EN_LINEA D& operator()(std::ptrdiff_t i, std::ptrdiff_t j, std::ptrdiff_t k) const {
         return p_[i + d1_ * ((j - 1) + d2_ * (k - 1))];
     }
 
@@ -40,81 +62,109 @@ private:
 constexpr double TPI = 6.283185307179586;
 
 // The inner loops of the radix-2 and radix-4 passes handle the complex pair
-// (I - 1, I) of one butterfly. Two consecutive butterflies (I and I + 2) are
-// run side by side in the two lanes of an SSE2 vector: the arithmetic of each
-// lane is exactly that of the scalar loop, so the results do not change.
+// (I - 1, I) of one butterfly. Consecutive butterflies (I, I + 2, ...) are
+// run side by side in the lanes of a vector: the arithmetic of each lane is
+// exactly that of the scalar loop, so the results do not change. Par holds
+// two butterflies (SSE2), Cuadruple four (two SSE2 halves, or one AVX
+// register in the passes built for AVX2).
 typedef double Par __attribute__((vector_size(16)));
 typedef long long ParIdx __attribute__((vector_size(16)));
+typedef double Cuadruple __attribute__((vector_size(32)));
+typedef long long CuadrupleIdx __attribute__((vector_size(32)));
 
-// Loads the pair at p (real, imaginary); for two lanes also the pair at p + 2.
-inline void cargar(const double* p, double& re, double& im) {
+// Where the second lane of a Par lives, in doubles from the first: in the
+// input (cc), in the forward half of the output (ch) and in its mirrored
+// half (espejo, addressed through IC = IDO + 2 - I). Lanes over I (I, I + 2)
+// are neighbouring pairs; lanes over K (K, K + 1) are a column apart.
+struct Pasos {
+    std::ptrdiff_t cc, ch, espejo;
+};
+constexpr Pasos pasosI{2, 2, -2};
+
+// Loads the pair at p (real, imaginary) and the pairs of the other lanes.
+// Four lanes always run over I and are split within each half (lanes 0 to 3
+// hold butterflies I, I + 4, I + 2, I + 6); the twiddles are loaded the same
+// way and the stores undo it.
+KORVEL_EN_LINEA void cargar(const double* p, double& re, double& im, std::ptrdiff_t = 0) {
     re = p[0];
     im = p[1];
 }
-inline void cargar(const double* p, Par& re, Par& im) {
+KORVEL_EN_LINEA void cargar(const double* p, Par& re, Par& im, std::ptrdiff_t paso = 2) {
     Par a, b;
     std::memcpy(&a, p, sizeof a);
-    std::memcpy(&b, p + 2, sizeof b);
+    std::memcpy(&b, p + paso, sizeof b);
     re = __builtin_shuffle(a, b, ParIdx{0, 2});
     im = __builtin_shuffle(a, b, ParIdx{1, 3});
 }
-// Stores the pair at p; the second lane goes to p + 2 (forward half of the
-// output) or p - 2 (the mirrored half, addressed through IC = IDO + 2 - I).
-inline void guardar(double* p, double re, double im) {
+KORVEL_EN_LINEA void cargar(const double* p, Cuadruple& re, Cuadruple& im, std::ptrdiff_t = 2) {
+    Cuadruple a, b;
+    std::memcpy(&a, p, sizeof a);
+    std::memcpy(&b, p + 4, sizeof b);
+    re = __builtin_shuffle(a, b, CuadrupleIdx{0, 4, 2, 6});
+    im = __builtin_shuffle(a, b, CuadrupleIdx{1, 5, 3, 7});
+}
+// Stores the pairs of the lanes, the first one at p.
+KORVEL_EN_LINEA void guardar(double* p, const double& re, const double& im, std::ptrdiff_t) {
     p[0] = re;
     p[1] = im;
 }
-inline void guardar(double* p, Par re, Par im) {
+KORVEL_EN_LINEA void guardar(double* p, const Par& re, const Par& im, std::ptrdiff_t paso) {
     const Par a = __builtin_shuffle(re, im, ParIdx{0, 2});
     const Par b = __builtin_shuffle(re, im, ParIdx{1, 3});
     std::memcpy(p, &a, sizeof a);
-    std::memcpy(p + 2, &b, sizeof b);
+    std::memcpy(p + paso, &b, sizeof b);
 }
-inline void guardarEspejo(double* p, double re, double im) { guardar(p, re, im); }
-inline void guardarEspejo(double* p, Par re, Par im) {
-    const Par a = __builtin_shuffle(re, im, ParIdx{0, 2});
-    const Par b = __builtin_shuffle(re, im, ParIdx{1, 3});
-    std::memcpy(p, &a, sizeof a);
-    std::memcpy(p - 2, &b, sizeof b);
+KORVEL_EN_LINEA void guardar(double* p, const Cuadruple& re, const Cuadruple& im, std::ptrdiff_t paso) {
+    const Cuadruple a = __builtin_shuffle(re, im, CuadrupleIdx{0, 4, 2, 6});
+    const Cuadruple b = __builtin_shuffle(re, im, CuadrupleIdx{1, 5, 3, 7});
+    if (paso > 0) {
+        std::memcpy(p, &a, sizeof a);
+        std::memcpy(p + 4, &b, sizeof b);
+    } else {  // mirrored: butterfly j goes to p - 2 j
+        const Cuadruple ar = __builtin_shuffle(a, CuadrupleIdx{2, 3, 0, 1});
+        const Cuadruple br = __builtin_shuffle(b, CuadrupleIdx{2, 3, 0, 1});
+        std::memcpy(p - 2, &ar, sizeof ar);
+        std::memcpy(p - 6, &br, sizeof br);
+    }
 }
 
-// The twiddles of a butterfly at I (and I + 2 for two lanes). They are the
-// same for every K, so the loops run over K inside a fixed I.
+// The twiddles of a butterfly at I: for lanes over I those of each lane, for
+// lanes over K the same ones in every lane. They do not depend on K, so the
+// loops run over K inside a fixed I.
 template <typename V>
 struct Giro {
     V r, i;
-    explicit Giro(const double* WA, int32_t I) { cargar(&WA[I - 2], r, i); }
+    KORVEL_EN_LINEA Giro(const double* WA, int32_t I) { cargar(&WA[I - 2], r, i); }
+    KORVEL_EN_LINEA Giro(const double* WA, int32_t I, const Pasos&) {
+        r = V{} + WA[I - 2];
+        i = V{} + WA[I - 1];
+    }
 };
 
-// One radix-2 butterfly at I (and I + 2 for two lanes).
+// One radix-2 butterfly at I.
 template <typename V>
-inline void radf2Mariposa(const V3<const double>& CC, const V3<double>& CH, const Giro<V>& w1,
-                          int32_t I, int32_t IC, int32_t K) {
+KORVEL_EN_LINEA void radf2Mariposa(const V3<const double>& CC, const V3<double>& CH,
+                                   const Giro<V>& w1, int32_t I, int32_t IC, int32_t K,
+                                   const Pasos& p) {
     V c1r, c1i, c2r, c2i;
-    cargar(&CC(I - 1, K, 1), c1r, c1i);
-    cargar(&CC(I - 1, K, 2), c2r, c2i);
+    cargar(&CC(I - 1, K, 1), c1r, c1i, p.cc);
+    cargar(&CC(I - 1, K, 2), c2r, c2i, p.cc);
     const V TR2 = w1.r * c2r + w1.i * c2i;
     const V TI2 = w1.r * c2i - w1.i * c2r;
-    guardar(&CH(I - 1, 1, K), c1r + TR2, c1i + TI2);
-    guardarEspejo(&CH(IC - 1, 2, K), c1r - TR2, TI2 - c1i);
+    guardar(&CH(I - 1, 1, K), c1r + TR2, c1i + TI2, p.ch);
+    guardar(&CH(IC - 1, 2, K), c1r - TR2, TI2 - c1i, p.espejo);
 }
 
+// One radix-4 butterfly at I.
 template <typename V>
-inline void radf2Columna(const V3<const double>& CC, const V3<double>& CH, const double WA1[],
-                         int32_t L1, int32_t I, int32_t IC) {
-    const Giro<V> w1(WA1, I);
-    for (int32_t K = 1; K <= L1; ++K) radf2Mariposa<V>(CC, CH, w1, I, IC, K);
-}
-
-// One radix-4 butterfly at I (and I + 2 for two lanes).
-template <typename V>
-inline void radf4Mariposa(const V3<const double>& CC, const V3<double>& CH, const Giro<V>& w1,
-                          const Giro<V>& w2, const Giro<V>& w3, int32_t I, int32_t IC, int32_t K) {
+KORVEL_EN_LINEA void radf4Mariposa(const V3<const double>& CC, const V3<double>& CH,
+                                   const Giro<V>& w1, const Giro<V>& w2, const Giro<V>& w3,
+                                   int32_t I, int32_t IC, int32_t K, const Pasos& p) {
     V c1r, c1i, c2r, c2i, c3r, c3i, c4r, c4i;
-    cargar(&CC(I - 1, K, 1), c1r, c1i);
-    cargar(&CC(I - 1, K, 2), c2r, c2i);
-    cargar(&CC(I - 1, K, 3), c3r, c3i);
-    cargar(&CC(I - 1, K, 4), c4r, c4i);
+    cargar(&CC(I - 1, K, 1), c1r, c1i, p.cc);
+    cargar(&CC(I - 1, K, 2), c2r, c2i, p.cc);
+    cargar(&CC(I - 1, K, 3), c3r, c3i, p.cc);
+    cargar(&CC(I - 1, K, 4), c4r, c4i, p.cc);
     const V CR2 = w1.r * c2r + w1.i * c2i;
     const V CI2 = w1.r * c2i - w1.i * c2r;
     const V CR3 = w2.r * c3r + w2.i * c3i;
@@ -129,22 +179,54 @@ inline void radf4Mariposa(const V3<const double>& CC, const V3<double>& CH, cons
     const V TI3 = c1i - CI3;
     const V TR2 = c1r + CR3;
     const V TR3 = c1r - CR3;
-    guardar(&CH(I - 1, 1, K), TR1 + TR2, TI1 + TI2);
-    guardarEspejo(&CH(IC - 1, 4, K), TR2 - TR1, TI1 - TI2);
-    guardar(&CH(I - 1, 3, K), TI4 + TR3, TR4 + TI3);
-    guardarEspejo(&CH(IC - 1, 2, K), TR3 - TI4, TR4 - TI3);
+    guardar(&CH(I - 1, 1, K), TR1 + TR2, TI1 + TI2, p.ch);
+    guardar(&CH(IC - 1, 4, K), TR2 - TR1, TI1 - TI2, p.espejo);
+    guardar(&CH(I - 1, 3, K), TI4 + TR3, TR4 + TI3, p.ch);
+    guardar(&CH(IC - 1, 2, K), TR3 - TI4, TR4 - TI3, p.espejo);
 }
 
+// All butterflies of one I, or of I and the following ones in lanes over I.
 template <typename V>
-inline void radf4Columna(const V3<const double>& CC, const V3<double>& CH, const double WA1[],
-                         const double WA2[], const double WA3[], int32_t L1, int32_t I, int32_t IC) {
+KORVEL_EN_LINEA void radf2Columna(const V3<const double>& CC, const V3<double>& CH,
+                                  const double WA1[], int32_t L1, int32_t I, int32_t IC) {
+    const Giro<V> w1(WA1, I);
+    for (int32_t K = 1; K <= L1; ++K) radf2Mariposa<V>(CC, CH, w1, I, IC, K, pasosI);
+}
+template <typename V>
+KORVEL_EN_LINEA void radf4Columna(const V3<const double>& CC, const V3<double>& CH,
+                                  const double WA1[], const double WA2[], const double WA3[],
+                                  int32_t L1, int32_t I, int32_t IC) {
     const Giro<V> w1(WA1, I), w2(WA2, I), w3(WA3, I);
-    for (int32_t K = 1; K <= L1; ++K) radf4Mariposa<V>(CC, CH, w1, w2, w3, I, IC, K);
+    for (int32_t K = 1; K <= L1; ++K) radf4Mariposa<V>(CC, CH, w1, w2, w3, I, IC, K, pasosI);
 }
 
-}  // namespace
+// A single I left over: its butterflies in lanes over K, two at a time.
+KORVEL_EN_LINEA void radf2ColumnaK(const V3<const double>& CC, const V3<double>& CH,
+                                   const double WA1[], int32_t IDO, int32_t L1, int32_t I,
+                                   int32_t IC) {
+    const Pasos p{IDO, 2 * IDO, 2 * IDO};
+    const Giro<Par> w1(WA1, I, p);
+    int32_t K = 1;
+    for (; K + 1 <= L1; K += 2) radf2Mariposa<Par>(CC, CH, w1, I, IC, K, p);
+    if (K <= L1) radf2Mariposa<double>(CC, CH, Giro<double>(WA1, I), I, IC, K, p);
+}
+KORVEL_EN_LINEA void radf4ColumnaK(const V3<const double>& CC, const V3<double>& CH,
+                                   const double WA1[], const double WA2[], const double WA3[],
+                                   int32_t IDO, int32_t L1, int32_t I, int32_t IC) {
+    const Pasos p{IDO, 4 * IDO, 4 * IDO};
+    const Giro<Par> w1(WA1, I, p), w2(WA2, I, p), w3(WA3, I, p);
+    int32_t K = 1;
+    for (; K + 1 <= L1; K += 2) radf4Mariposa<Par>(CC, CH, w1, w2, w3, I, IC, K, p);
+    if (K <= L1) {
+        const Giro<double> v1(WA1, I), v2(WA2, I), v3(WA3, I);
+        radf4Mariposa<double>(CC, CH, v1, v2, v3, I, IC, K, p);
+    }
+}
 
-void RADF2(int32_t IDO, int32_t L1, const double CCp[], double CHp[], const double WA1[]) {
+// The radix-2 and radix-4 passes, with (Ancho) or without four-lane vectors.
+template <bool Ancho>
+KORVEL_EN_LINEA void radf2Cuerpo(int32_t IDO, int32_t L1, const double CCp[], double CHp[],
+                                 const double WA1[]) {
     const V3<const double> CC(CCp, IDO, L1);
     const V3<double> CH(CHp, IDO, 2);
     for (int32_t K = 1; K <= L1; ++K) {
@@ -156,8 +238,10 @@ void RADF2(int32_t IDO, int32_t L1, const double CCp[], double CHp[], const doub
     if (IDO > 2) {
         const int32_t IDP2 = IDO + 2;
         int32_t I = 3;
+        if constexpr (Ancho)
+            for (; I + 6 <= IDO; I += 8) radf2Columna<Cuadruple>(CC, CH, WA1, L1, I, IDP2 - I);
         for (; I + 2 <= IDO; I += 4) radf2Columna<Par>(CC, CH, WA1, L1, I, IDP2 - I);
-        if (I <= IDO) radf2Columna<double>(CC, CH, WA1, L1, I, IDP2 - I);
+        if (I <= IDO) radf2ColumnaK(CC, CH, WA1, IDO, L1, I, IDP2 - I);
         if (IDO % 2 == 1) return;
     }
     for (int32_t K = 1; K <= L1; ++K) {
@@ -167,45 +251,9 @@ void RADF2(int32_t IDO, int32_t L1, const double CCp[], double CHp[], const doub
     }
 }
 
-void RADF3(int32_t IDO, int32_t L1, const double CCp[], double CHp[], const double WA1[],
-           const double WA2[]) {
-    constexpr double TAUR = -0.5;
-    constexpr double TAUI = 0.86602540378443864676;  // sin(2 pi / 3)
-    const V3<const double> CC(CCp, IDO, L1);
-    const V3<double> CH(CHp, IDO, 3);
-    for (int32_t K = 1; K <= L1; ++K) {
-        const double CR2 = CC(1, K, 2) + CC(1, K, 3);
-        CH(1, 1, K) = CC(1, K, 1) + CR2;
-        CH(1, 3, K) = TAUI * (CC(1, K, 3) - CC(1, K, 2));
-        CH(IDO, 2, K) = CC(1, K, 1) + TAUR * CR2;
-    }
-    if (IDO == 1) return;
-    const int32_t IDP2 = IDO + 2;
-    for (int32_t K = 1; K <= L1; ++K) {
-        for (int32_t I = 3; I <= IDO; I += 2) {
-            const int32_t IC = IDP2 - I;
-            const double DR2 = WA1[I - 2] * CC(I - 1, K, 2) + WA1[I - 1] * CC(I, K, 2);
-            const double DI2 = WA1[I - 2] * CC(I, K, 2) - WA1[I - 1] * CC(I - 1, K, 2);
-            const double DR3 = WA2[I - 2] * CC(I - 1, K, 3) + WA2[I - 1] * CC(I, K, 3);
-            const double DI3 = WA2[I - 2] * CC(I, K, 3) - WA2[I - 1] * CC(I - 1, K, 3);
-            const double CR2 = DR2 + DR3;
-            const double CI2 = DI2 + DI3;
-            CH(I - 1, 1, K) = CC(I - 1, K, 1) + CR2;
-            CH(I, 1, K) = CC(I, K, 1) + CI2;
-            const double TR2 = CC(I - 1, K, 1) + TAUR * CR2;
-            const double TI2 = CC(I, K, 1) + TAUR * CI2;
-            const double TR3 = TAUI * (DI2 - DI3);
-            const double TI3 = TAUI * (DR3 - DR2);
-            CH(I - 1, 3, K) = TR2 + TR3;
-            CH(IC - 1, 2, K) = TR2 - TR3;
-            CH(I, 3, K) = TI2 + TI3;
-            CH(IC, 2, K) = TI3 - TI2;
-        }
-    }
-}
-
-void RADF4(int32_t IDO, int32_t L1, const double CCp[], double CHp[], const double WA1[],
-           const double WA2[], const double WA3[]) {
+template <bool Ancho>
+KORVEL_EN_LINEA void radf4Cuerpo(int32_t IDO, int32_t L1, const double CCp[], double CHp[],
+                                 const double WA1[], const double WA2[], const double WA3[]) {
     constexpr double HSQT2 = 0.70710678118654752440;  // sqrt(2) / 2
     const V3<const double> CC(CCp, IDO, L1);
     const V3<double> CH(CHp, IDO, 4);
@@ -247,8 +295,11 @@ void RADF4(int32_t IDO, int32_t L1, const double CCp[], double CHp[], const doub
     if (IDO > 2) {
         const int32_t IDP2 = IDO + 2;
         int32_t I = 3;
+        if constexpr (Ancho)
+            for (; I + 6 <= IDO; I += 8)
+                radf4Columna<Cuadruple>(CC, CH, WA1, WA2, WA3, L1, I, IDP2 - I);
         for (; I + 2 <= IDO; I += 4) radf4Columna<Par>(CC, CH, WA1, WA2, WA3, L1, I, IDP2 - I);
-        if (I <= IDO) radf4Columna<double>(CC, CH, WA1, WA2, WA3, L1, I, IDP2 - I);
+        if (I <= IDO) radf4ColumnaK(CC, CH, WA1, WA2, WA3, IDO, L1, I, IDP2 - I);
         if (IDO % 2 == 1) return;
     }
     for (int32_t K = 1; K <= L1; ++K) {
@@ -259,6 +310,71 @@ void RADF4(int32_t IDO, int32_t L1, const double CCp[], double CHp[], const doub
         CH(IDO, 3, K) = c1 - TR1;
         CH(1, 2, K) = TI1 - c3;
         CH(1, 4, K) = TI1 + c3;
+    }
+}
+
+#if KORVEL_AVX2
+[[gnu::target("avx2")]] void radf2Avx2(int32_t IDO, int32_t L1, const double CC[], double CH[],
+                                        const double WA1[]) {
+    radf2Cuerpo<true>(IDO, L1, CC, CH, WA1);
+}
+[[gnu::target("avx2")]] void radf4Avx2(int32_t IDO, int32_t L1, const double CC[], double CH[],
+                                        const double WA1[], const double WA2[], const double WA3[]) {
+    radf4Cuerpo<true>(IDO, L1, CC, CH, WA1, WA2, WA3);
+}
+#endif
+
+}  // namespace
+
+void RADF2(int32_t IDO, int32_t L1, const double CC[], double CH[], const double WA1[]) {
+#if KORVEL_AVX2
+    if (USARAVX2) return radf2Avx2(IDO, L1, CC, CH, WA1);
+#endif
+    radf2Cuerpo<false>(IDO, L1, CC, CH, WA1);
+}
+
+void RADF4(int32_t IDO, int32_t L1, const double CC[], double CH[], const double WA1[],
+           const double WA2[], const double WA3[]) {
+#if KORVEL_AVX2
+    if (USARAVX2) return radf4Avx2(IDO, L1, CC, CH, WA1, WA2, WA3);
+#endif
+    radf4Cuerpo<false>(IDO, L1, CC, CH, WA1, WA2, WA3);
+}
+
+void RADF3(int32_t IDO, int32_t L1, const double CCp[], double CHp[], const double WA1[],
+           const double WA2[]) {
+    constexpr double TAUR = -0.5;
+    constexpr double TAUI = 0.86602540378443864676;  // sin(2 pi / 3)
+    const V3<const double> CC(CCp, IDO, L1);
+    const V3<double> CH(CHp, IDO, 3);
+    for (int32_t K = 1; K <= L1; ++K) {
+        const double CR2 = CC(1, K, 2) + CC(1, K, 3);
+        CH(1, 1, K) = CC(1, K, 1) + CR2;
+        CH(1, 3, K) = TAUI * (CC(1, K, 3) - CC(1, K, 2));
+        CH(IDO, 2, K) = CC(1, K, 1) + TAUR * CR2;
+    }
+    if (IDO == 1) return;
+    const int32_t IDP2 = IDO + 2;
+    for (int32_t K = 1; K <= L1; ++K) {
+        for (int32_t I = 3; I <= IDO; I += 2) {
+            const int32_t IC = IDP2 - I;
+            const double DR2 = WA1[I - 2] * CC(I - 1, K, 2) + WA1[I - 1] * CC(I, K, 2);
+            const double DI2 = WA1[I - 2] * CC(I, K, 2) - WA1[I - 1] * CC(I - 1, K, 2);
+            const double DR3 = WA2[I - 2] * CC(I - 1, K, 3) + WA2[I - 1] * CC(I, K, 3);
+            const double DI3 = WA2[I - 2] * CC(I, K, 3) - WA2[I - 1] * CC(I - 1, K, 3);
+            const double CR2 = DR2 + DR3;
+            const double CI2 = DI2 + DI3;
+            CH(I - 1, 1, K) = CC(I - 1, K, 1) + CR2;
+            CH(I, 1, K) = CC(I, K, 1) + CI2;
+            const double TR2 = CC(I - 1, K, 1) + TAUR * CR2;
+            const double TI2 = CC(I, K, 1) + TAUR * CI2;
+            const double TR3 = TAUI * (DI2 - DI3);
+            const double TI3 = TAUI * (DR3 - DR2);
+            CH(I - 1, 3, K) = TR2 + TR3;
+            CH(IC - 1, 2, K) = TR2 - TR3;
+            CH(I, 3, K) = TI2 + TI3;
+            CH(IC, 2, K) = TI3 - TI2;
+        }
     }
 }
 
@@ -436,10 +552,16 @@ void RADFG(int32_t IDO, int32_t IP, int32_t L1, int32_t IDL1, double CCp[], doub
     }
 }
 
-void RFFTF1(double C[], double CH[], const double WA[], const int32_t IFAC[]) {
+namespace {
+
+// The stages of RFFTF1 on the sequence X[1..N], which is only read (X may be
+// C itself). The data alternate between C and CH; the result is left in one
+// of them, which is returned.
+const double* etapas(const double X[], double C[], double CH[], const double WA[],
+                     const int32_t IFAC[]) {
     const int32_t N = IFAC[1];
     const int32_t NF = IFAC[2];
-    bool enC = true;  // where the data are before the next stage
+    const double* datos = X;
     int32_t L2 = N;
     int32_t IW = N;
     for (int32_t K1 = 1; K1 <= NF; ++K1) {
@@ -448,31 +570,46 @@ void RFFTF1(double C[], double CH[], const double WA[], const int32_t IFAC[]) {
         const int32_t IDO = N / L2;
         const int32_t IDL1 = IDO * L1;
         IW -= (IP - 1) * IDO;
-        double* desde = enC ? C : CH;
-        double* hacia = enC ? CH : C;
+        double* hacia = datos == CH ? C : CH;
         // Twiddles of this stage, one block of IDO per butterfly leg, as
         // 1-based arrays.
         const double* W1 = WA + IW - 1;
         switch (IP) {
-            case 4: RADF4(IDO, L1, desde, hacia, W1, W1 + IDO, W1 + 2 * IDO); break;
-            case 2: RADF2(IDO, L1, desde, hacia, W1); break;
-            case 3: RADF3(IDO, L1, desde, hacia, W1, W1 + IDO); break;
-            case 5:
-                RADF5(IDO, L1, desde, hacia, W1, W1 + IDO, W1 + 2 * IDO, W1 + 3 * IDO);
-                break;
-            default:
-                // The general pass returns its result in its first array, and
-                // with IDO = 1 it reads its input from the second one.
-                if (IDO == 1) std::swap(desde, hacia);
-                RADFG(IDO, IP, L1, IDL1, desde, desde, desde, hacia, hacia, W1);
-                enC = (desde == C);
-                L2 = L1;
-                continue;
+            case 4: RADF4(IDO, L1, datos, hacia, W1, W1 + IDO, W1 + 2 * IDO); break;
+            case 2: RADF2(IDO, L1, datos, hacia, W1); break;
+            case 3: RADF3(IDO, L1, datos, hacia, W1, W1 + IDO); break;
+            case 5: RADF5(IDO, L1, datos, hacia, W1, W1 + IDO, W1 + 2 * IDO, W1 + 3 * IDO); break;
+            default: {
+                // The general pass works in place: its input must be one of
+                // the work arrays.
+                if (datos != C && datos != CH) {
+                    std::memcpy(C + 1, datos + 1, static_cast<std::size_t>(N) * sizeof(double));
+                    datos = C;
+                    hacia = CH;
+                }
+                double* propio = datos == C ? C : CH;
+                // It returns its result in its first array; with IDO = 1 it
+                // reads its input from the second one.
+                if (IDO == 1) {
+                    RADFG(IDO, IP, L1, IDL1, hacia, hacia, hacia, propio, propio, W1);
+                } else {
+                    RADFG(IDO, IP, L1, IDL1, propio, propio, propio, hacia, hacia, W1);
+                    hacia = propio;
+                }
+            }
         }
-        enC = !enC;
+        datos = hacia;
         L2 = L1;
     }
-    if (!enC) std::memcpy(C + 1, CH + 1, static_cast<std::size_t>(N) * sizeof(double));
+    return datos;
+}
+
+}  // namespace
+
+void RFFTF1(double C[], double CH[], const double WA[], const int32_t IFAC[]) {
+    const double* resultado = etapas(C, C, CH, WA, IFAC);
+    if (resultado != C)
+        std::memcpy(C + 1, resultado + 1, static_cast<std::size_t>(IFAC[1]) * sizeof(double));
 }
 
 void FFTF(const double R[], double& AZERO, double A[], double B[]) {
@@ -487,9 +624,10 @@ void FFTF(const double R[], double& AZERO, double A[], double B[]) {
         A[1] = (R[1] - R[2]) * 0.5;
         return;
     }
-    double* C = wRFFTI01::CPTR.data();
-    std::memcpy(C + 1, R + 1, static_cast<std::size_t>(N) * sizeof(double));
-    RFFTF1(C, wRFFTI01::CHPTR.data(), wRFFTI01::WAPTR.data(), wRFFTI01::IFACPTR.data());
+    // The stages read R directly and leave the sequence of RFFTF1 in one of
+    // the work arrays.
+    const double* C = etapas(R, wRFFTI01::CPTR.data(), wRFFTI01::CHPTR.data(),
+                             wRFFTI01::WAPTR.data(), wRFFTI01::IFACPTR.data());
     const double CF = 2.0 / static_cast<double>(N);
     AZERO = 0.5 * CF * C[1];
     const int32_t NS2 = (N + 1) / 2;

@@ -6,6 +6,11 @@
 
 namespace Wrfftf01 {
 
+// The radix-2 and radix-4 passes have a build for AVX2 processors, used when
+// this is true (at start-up: when the processor has AVX2). Both builds give
+// the same results; clearing it selects the other one.
+extern bool USARAVX2;
+
 // R[1..N] (1-based; R itself is not changed) of the size prepared with
 // wRFFTI01::INIT gives AZERO, the mean, and A[k], B[k], the cosine and sine
 // amplitudes of harmonic k, k = 1 .. N div 2 (A and B are 1-based):

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "numeric/Wrfftf01.h"
@@ -47,10 +48,20 @@ Coeficientes dftDirecta(const std::vector<double>& r) {
     return c;
 }
 
-class FftfContraDft : public ::testing::TestWithParam<int> {};
+// Size and whether the AVX2 build of the passes may be used.
+class FftfContraDft : public ::testing::TestWithParam<std::tuple<int, bool>> {
+protected:
+    void SetUp() override { antes_ = Wrfftf01::USARAVX2; }
+    void TearDown() override { Wrfftf01::USARAVX2 = antes_; }
+
+private:
+    bool antes_ = false;
+};
 
 TEST_P(FftfContraDft, CoincideConLaDefinicionYNoEscribeDeMas) {
-    const int n = GetParam();
+    const auto [n, avx2] = GetParam();
+    if (avx2 && !Wrfftf01::USARAVX2) GTEST_SKIP() << "processor without AVX2";
+    Wrfftf01::USARAVX2 = avx2;
     std::mt19937_64 gen(1234u + static_cast<unsigned>(n));
     std::uniform_real_distribution<double> dist(-10.0, 10.0);
     std::vector<double> r(n + 1);
@@ -82,11 +93,12 @@ TEST_P(FftfContraDft, CoincideConLaDefinicionYNoEscribeDeMas) {
 std::vector<int> tamanos() {
     std::vector<int> v;
     for (int n = 1; n <= 64; ++n) v.push_back(n);
-    for (int n : {100, 256, 512, 1000, 6000}) v.push_back(n);
+    for (int n : {77, 98, 100, 256, 512, 1000, 1001, 6000}) v.push_back(n);
     return v;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tamanos, FftfContraDft, ::testing::ValuesIn(tamanos()));
+INSTANTIATE_TEST_SUITE_P(Tamanos, FftfContraDft,
+                         ::testing::Combine(::testing::ValuesIn(tamanos()), ::testing::Bool()));
 
 TEST(EZFFT1, FactoresConCuatroPrimeroYUnDosDelante) {
     const struct {
