@@ -21,8 +21,8 @@ double EXP10(double X);
 // On entry X1, X2 are the range to show (either order) and N the wanted
 // number of divisions; on return X1, X2 are the axis limits enclosing the
 // range, DX the 1-2-5 step and N the resulting number of divisions. MODO 1
-// (enclosing) is the only mode. A non-finite end leaves X1, X2 as they are
-// and returns DX = 0, N = 0.
+// (enclosing) is the only mode. A request of fewer than one division counts
+// as one. A non-finite end leaves X1, X2 as they are and returns DX = 0, N = 0.
 void ESCALA125N(double& X1, double& X2, double& DX, int32_t& N, int MODO);
 
 }  // namespace autoesca
