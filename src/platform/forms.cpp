@@ -175,7 +175,8 @@ namespace Application {
 void Initialize() { windowed = !headless::Requested(); }
 
 Form& CreateForm(int left, int top, int width, int height, const std::string& caption) {
-  if (windowed && theForm) wingraph::window::CloseForm();
+  if (theForm) wingraph::window::CloseForm();  // harmless without a platform thread
+  windowed = !headless::Requested();
   theForm = std::make_unique<Form>(left, top, width, height, caption);
   if (windowed && !wingraph::window::ShowForm(theForm.get())) {
     std::fprintf(stderr, "Korvel: the launcher window cannot be opened (no display?).\n");
@@ -198,7 +199,10 @@ void Run() {
     loop.busy = false;
     wingraph::window::FormChanged();
   }
+  // A click that arrived after the last handler is dropped with the loop.
   loop.terminate = false;
+  loop.havePending = false;
+  loop.pending = nullptr;
   guard.unlock();
   if (windowed && theForm) wingraph::window::CloseForm();
 }

@@ -248,6 +248,12 @@ class Platform {
       case SDLK_END: key = K::End; return true;
       case SDLK_INSERT: key = K::Insert; return true;
       case SDLK_DELETE: key = K::Delete; return true;
+      case SDLK_KP_9: key = K::PageUp; return !(SDL_GetModState() & KMOD_NUM);
+      case SDLK_KP_3: key = K::PageDown; return !(SDL_GetModState() & KMOD_NUM);
+      case SDLK_KP_7: key = K::Home; return !(SDL_GetModState() & KMOD_NUM);
+      case SDLK_KP_1: key = K::End; return !(SDL_GetModState() & KMOD_NUM);
+      case SDLK_KP_0: key = K::Insert; return !(SDL_GetModState() & KMOD_NUM);
+      case SDLK_KP_PERIOD: key = K::Delete; return !(SDL_GetModState() & KMOD_NUM);
       case SDLK_F11: key = K::F11; return true;
       case SDLK_F12: key = K::F12; return true;
       case SDLK_RETURN: case SDLK_KP_ENTER: key = K::Enter; return true;
