@@ -203,6 +203,7 @@ void Run() {
   loop.terminate = false;
   loop.havePending = false;
   loop.pending = nullptr;
+  loop.busy = false;
   guard.unlock();
   if (windowed && theForm) wingraph::window::CloseForm();
 }
