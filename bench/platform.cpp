@@ -1,10 +1,15 @@
 // Drawing costs of the platform layer: a live trace's point (viewport switch,
 // colour change, a 10-pixel clipped line), a 20-character label, and the same
-// trace drawing while the platform thread presents the window.
+// trace drawing while the platform thread presents the window (an Xvfb server
+// of its own is started when DISPLAY is not set). Order matters: the first
+// benchmarks run while the process still has a single thread.
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/headless.h"
 #include "platform/wingraph.h"
@@ -89,6 +94,29 @@ void BM_Label20Size2(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Label20Size2);
+
+// The same with a second thread alive but idle, as the platform thread is in
+// window mode: once a process has two threads, every lock is an atomic
+// operation (a lone thread's locks are not), whether anything presents or not.
+// This, not BM_TracePointHeadless, is the base to hold the window figure to.
+void BM_TracePointHeadlessTwoThreads(benchmark::State& state) {
+  if (!Open(Video::Headless)) return state.SkipWithError("no headless surface");
+  std::mutex lock;
+  std::condition_variable done;
+  bool finished = false;
+  std::thread idle([&] {
+    std::unique_lock<std::mutex> guard(lock);
+    done.wait(guard, [&] { return finished; });
+  });
+  TracePoints(state);
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    finished = true;
+  }
+  done.notify_all();
+  idle.join();
+}
+BENCHMARK(BM_TracePointHeadlessTwoThreads);
 
 void BM_TracePointWindow(benchmark::State& state) {
   if (!Open(Video::Window)) return state.SkipWithError("no X server for the window");

@@ -40,6 +40,38 @@ void Walk(Surface& s, const Rect& clip, std::int64_t a1, std::int64_t b1, std::i
   const std::int64_t bMin = (Swap ? clip.x0 : clip.y0) - hi;
   const std::int64_t bMax = (Swap ? clip.x1 : clip.y1) - lo;
 
+  const Wide twoA = na == 0 ? Wide(2) : Wide(2) * na;  // a single point: any divisor
+  const Wide twoB = Wide(2) * nb;
+  const std::int64_t a2 = a1 + da, b2 = b1 + db;
+
+  // The common case of a live trace: the whole segment, pen included, lies
+  // inside the clip, so no step needs a bound or a pixel test.
+  if (std::min(a1, a2) >= aMin && std::max(a1, a2) <= aMax && std::min(b1, b2) >= bMin &&
+      std::max(b1, b2) <= bMax) {
+    const std::int64_t wrapR = static_cast<std::int64_t>(twoA);
+    const std::int64_t stepR = 2 * nb;
+    std::int64_t r = na, a = a1, b = b1;
+    const bool solid = pattern == 0xFFFF;
+    for (std::int64_t k = 0; k <= na; ++k) {
+      if (solid || ((pattern >> (15 - (k & 15))) & 1)) {
+        for (int j = lo; j <= hi; ++j) {
+          const std::int64_t x = Swap ? b + j : a, y = Swap ? a : b + j;
+          s.Row(static_cast<int>(y))[x] = colour;
+        }
+      }
+      a += sa;
+      r += stepR;
+      if (r >= wrapR) {
+        r -= wrapR;
+        b += sb;
+      }
+    }
+    const int aLo = int(std::min(a1, a2)), aHi = int(std::max(a1, a2));
+    const int bLo = int(std::min(b1, b2)) + lo, bHi = int(std::max(b1, b2)) + hi;
+    s.MarkDirty(Swap ? Rect{bLo, aLo, bHi, aHi} : Rect{aLo, bLo, aHi, bHi});
+    return;
+  }
+
   // Steps whose major coordinate lies inside the clip.
   std::int64_t kFirst = sa > 0 ? aMin - a1 : a1 - aMax;
   std::int64_t kLast = sa > 0 ? aMax - a1 : a1 - aMin;
@@ -48,8 +80,6 @@ void Walk(Surface& s, const Rect& clip, std::int64_t a1, std::int64_t b1, std::i
   if (kFirst > kLast) return;
 
   // Steps whose minor coordinate (with the pen) lies inside: q(k) is monotone.
-  const Wide twoA = na == 0 ? Wide(2) : Wide(2) * na;  // a single point: any divisor
-  const Wide twoB = Wide(2) * nb;
   const std::int64_t qLo = sb > 0 ? bMin - b1 : b1 - bMax;  // wanted q range
   const std::int64_t qHi = sb > 0 ? bMax - b1 : b1 - bMin;
   if (nb == 0) {

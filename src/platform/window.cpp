@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -23,7 +24,7 @@ namespace wingraph::window {
 namespace {
 
 using detail::surface;
-constexpr auto kFrame = std::chrono::milliseconds(20);  // 50 frames per second
+constexpr auto kFrame = std::chrono::milliseconds(25);  // 40 frames per second
 
 struct GraphWindow {
   SDL_Window* window = nullptr;
@@ -121,8 +122,11 @@ class Platform {
     auto nextFrame = std::chrono::steady_clock::now();
     while (!quit_) {
       RunQueued();
+      // Sleep until the next frame is due; work handed over wakes us early.
+      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+          nextFrame - std::chrono::steady_clock::now());
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, 5)) {
+      if (SDL_WaitEventTimeout(&e, std::clamp<int>(int(wait.count()), 1, 25))) {
         Handle(e);
         while (SDL_PollEvent(&e)) Handle(e);
       }
