@@ -139,7 +139,7 @@ TEST(LoteComando, KeySEndsCircuit01AtOnce) {
   ASSERT_TRUE(p.INICIAR({LOTE, "1", "--keys", "2:S"}, {}, dir));
   // Standard input stays open: circuit 01 must not wait for it.
   ASSERT_TRUE(p.ESPERAR(120.0));
-  EXPECT_EQ(p.CODIGO, 0);
+  EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
   EXPECT_EQ(p.SALIDA.find("simulated time"), std::string::npos);  // ended by FIN, no report
 }
 
@@ -150,7 +150,7 @@ TEST(LoteComando, KeySEndsCircuit02AfterEnterOnTheConsole) {
   EXPECT_FALSE(p.ESPERAR(2.0));  // waiting for Enter
   p.ESCRIBIR("\n");
   ASSERT_TRUE(p.ESPERAR(120.0));
-  EXPECT_EQ(p.CODIGO, 0);
+  EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
   EXPECT_EQ(p.SALIDA.find("simulated time"), std::string::npos);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -46,8 +47,13 @@ class Ventana : public ::testing::Test {
     return proceso::CORRER(argv, "", 60.0, ENTORNO());
   }
 
+  // The X server's windows, for failure messages.
+  std::string VENTANAS() const {
+    return "\nwindows on " + pantalla_ + ":\n" + X({"xwininfo", "-root", "-tree"}).SALIDA;
+  }
+
   // Waits for a window with exactly this title; its id, or "" at the timeout.
-  std::string BUSCARVENTANA(const std::string& titulo, double segundos = 90.0) const {
+  std::string BUSCARVENTANA(const std::string& titulo, double segundos = 180.0) const {
     const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
     while (std::chrono::steady_clock::now() < fin) {
       const proceso::TRESULTADO r = X({"xdotool", "search", "--name", "^" + titulo + "$"});
@@ -63,6 +69,28 @@ class Ventana : public ::testing::Test {
     X({"xdotool", "mousedown", "1"});
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     X({"xdotool", "mouseup", "1"});
+  }
+
+  // Clicks a launcher button until `listo` holds: a click that arrives before
+  // the launcher is ready for input is lost, and while a circuit runs the
+  // launcher ignores clicks, so repeating is harmless.
+  bool PULSARHASTA(const std::string& lanzador, int bx, int by,
+                   const std::function<bool()>& listo) const {
+    for (int intento = 0; intento < 12; ++intento) {
+      CLIC(lanzador, bx + 37, by + 12);
+      if (listo()) return true;
+    }
+    return false;
+  }
+
+  // Runs a circuit from the launcher; the id of its graphics window.
+  std::string PULSAR(const std::string& lanzador, int bx, int by) const {
+    std::string grafica;
+    PULSARHASTA(lanzador, bx, by, [&] {
+      grafica = BUSCARVENTANA("Korvel", 10.0);
+      return !grafica.empty();
+    });
+    return grafica;
   }
 
   void TECLEAR(const std::string& ventana, const std::string& tecla) const {
@@ -92,9 +120,9 @@ class Ventana : public ::testing::Test {
     const std::string lanzador = BUSCARVENTANA("Form1");
     EXPECT_NE(lanzador, "") << "launcher window not found; output:\n" << p.SALIDA << p.ERRORES;
     if (lanzador.empty()) return "";
-    CLIC(lanzador, bx + 37, by + 12);
-    const std::string grafica = BUSCARVENTANA("Korvel");
-    EXPECT_NE(grafica, "") << "graphics window not found; output:\n" << p.SALIDA << p.ERRORES;
+    const std::string grafica = PULSAR(lanzador, bx, by);
+    EXPECT_NE(grafica, "") << "graphics window not found; output:\n"
+                           << p.SALIDA << p.ERRORES << VENTANAS();
     return grafica;
   }
 
@@ -121,14 +149,12 @@ TEST_F(Ventana, Circuit01DrawsFramesPanelAndMovingTracesAndEndsWithKeyS) {
   ASSERT_NE(lanzador, "") << p.SALIDA << p.ERRORES;
 
   // A circuit that is not built yet says so on the console and nothing else.
-  CLIC(lanzador, 48 + 37, 192 + 12);
-  EXPECT_TRUE(p.ESPERARSALIDA("Sim04: el circuito 04 todav\xC3\xAD" "a no est\xC3\xA1 disponible.",
-                              60.0))
-      << p.SALIDA;
+  EXPECT_TRUE(PULSARHASTA(lanzador, 48, 192, [&] {
+    return p.ESPERARSALIDA("Sim04: el circuito 04 todav\xC3\xAD" "a no est\xC3\xA1 disponible.", 10.0);
+  })) << p.SALIDA;
   EXPECT_TRUE(p.VIVO());
 
-  CLIC(lanzador, 48 + 37, 96 + 12);
-  const std::string grafica = BUSCARVENTANA("Korvel");
+  const std::string grafica = PULSAR(lanzador, 48, 96);
   ASSERT_NE(grafica, "") << p.SALIDA << p.ERRORES;
 
   const xwd::TIMAGEN a = ESPERARPANEL();
@@ -162,7 +188,7 @@ TEST_F(Ventana, Circuit01DrawsFramesPanelAndMovingTracesAndEndsWithKeyS) {
 
   TECLEAR(grafica, "S");
   ASSERT_TRUE(p.ESPERAR(120.0)) << "key S did not end circuit 01";
-  EXPECT_EQ(p.CODIGO, 0);
+  EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
 }
 
 TEST_F(Ventana, Circuit02WaitsForEnterAfterKeyS) {
@@ -174,7 +200,7 @@ TEST_F(Ventana, Circuit02WaitsForEnterAfterKeyS) {
   EXPECT_FALSE(p.ESPERAR(3.0)) << "circuit 02 ended without Enter on the console";
   p.ESCRIBIR("\n");
   ASSERT_TRUE(p.ESPERAR(120.0));
-  EXPECT_EQ(p.CODIGO, 0);
+  EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
 }
 
 TEST_F(Ventana, Circuit02ExitButtonDoesWhatKeySDoes) {
@@ -187,7 +213,7 @@ TEST_F(Ventana, Circuit02ExitButtonDoesWhatKeySDoes) {
   EXPECT_FALSE(p.ESPERAR(3.0)) << "circuit 02 ended without Enter on the console";
   p.ESCRIBIR("\n");
   ASSERT_TRUE(p.ESPERAR(120.0)) << "the exit button did not reach FIN";
-  EXPECT_EQ(p.CODIGO, 0);
+  EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
 }
 
 TEST_F(Ventana, FatalErrorReportReachesStandardOutput) {
@@ -195,15 +221,16 @@ TEST_F(Ventana, FatalErrorReportReachesStandardOutput) {
   ASSERT_TRUE(p.INICIAR({KORVEL_FALLO_BIN}, ENTORNO(), dir_));
   const std::string lanzador = BUSCARVENTANA("Form1");
   ASSERT_NE(lanzador, "") << p.SALIDA << p.ERRORES;
-  CLIC(lanzador, 48 + 37, 96 + 12);  // "Sim01", an impossible network here
   const std::string informe =
       "Horror! $#@$#%^&*&^%\n\nlib_basi.vg, bucle de generadores de voltaje\n"
       "... ENTER para finalizar\n";
-  ASSERT_TRUE(p.ESPERARSALIDA(informe, 120.0)) << p.SALIDA << p.ERRORES;
+  // "Sim01" runs an impossible network here.
+  ASSERT_TRUE(PULSARHASTA(lanzador, 48, 96, [&] { return p.ESPERARSALIDA(informe, 10.0); }))
+      << p.SALIDA << p.ERRORES;
   EXPECT_TRUE(p.VIVO());  // waiting for Enter
   p.ESCRIBIR("\n");
   ASSERT_TRUE(p.ESPERAR(120.0));
-  EXPECT_EQ(p.CODIGO, 1);
+  EXPECT_EQ(p.CODIGO, 1) << p.ERRORES;
 }
 
 }  // namespace
