@@ -67,25 +67,29 @@ class Platform {
   // Runs `work` on the platform thread and waits for it; false when the
   // thread is not running.
   bool Call(const std::function<void()>& work) {
-    if (!running_) return false;
     std::promise<void> done;
     std::future<void> finished = done.get_future();
-    Post([&] {
-      work();
-      done.set_value();
-    });
+    if (!Post([&] {
+          work();
+          done.set_value();
+        }))
+      return false;
     finished.wait();
     return true;
   }
 
-  void Post(std::function<void()> work) {
+  // Hands work over; false once the thread has stopped taking any, so that
+  // nothing handed over is left undone.
+  bool Post(std::function<void()> work) {
     {
       std::lock_guard<std::mutex> guard(queueLock_);
+      if (!accepting_) return false;
       queue_.push_back(std::move(work));
     }
     SDL_Event wake{};
     wake.type = SDL_USEREVENT;
     SDL_PushEvent(&wake);
+    return true;
   }
 
   void Stop() {
@@ -118,6 +122,10 @@ class Platform {
       return;
     }
     running_ = true;
+    {
+      std::lock_guard<std::mutex> guard(queueLock_);
+      accepting_ = true;
+    }
     started.set_value(true);
     auto nextFrame = std::chrono::steady_clock::now();
     while (!quit_) {
@@ -136,6 +144,10 @@ class Platform {
         PresentForm();
         nextFrame = now + kFrame;
       }
+    }
+    {
+      std::lock_guard<std::mutex> guard(queueLock_);
+      accepting_ = false;
     }
     RunQueued();
     DestroyGraph();
@@ -387,6 +399,7 @@ class Platform {
   std::atomic<bool> running_{false};
   std::atomic<bool> quit_{false};
   std::mutex queueLock_;
+  bool accepting_ = false;
   std::deque<std::function<void()>> queue_;
 };
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,9 @@ std::string Start(int width, int height) {
   }
   if (pid == 0) {
     close(fds[0]);
+    // The server goes with the test or benchmark that started it, even when
+    // that one crashes.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     // Its complaints about displays already taken by others are noise here.
     if (const int null = open("/dev/null", O_WRONLY); null >= 0) dup2(null, STDERR_FILENO);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
