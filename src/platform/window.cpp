@@ -503,15 +503,17 @@ bool PlayTone(int frequency, int duration_ms) {
   Platform& p = P();
   if (!p.Running() || frequency <= 0 || duration_ms <= 0) return false;
   if (!p.audioTried) {
+    // SDL's subsystems are set up on the thread that owns SDL.
     p.audioTried = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    p.Call([&p] {
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
       SDL_AudioSpec want{}, have{};
       want.freq = 44100;
       want.format = AUDIO_S16SYS;
       want.channels = 1;
       want.samples = 512;
       p.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    }
+    });
   }
   if (!p.audio) return false;
   std::vector<std::int16_t> samples;
