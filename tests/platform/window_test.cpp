@@ -18,6 +18,7 @@
 #include "platform/headless.h"
 #include "platform/wingraph.h"
 #include "platform/xserver.h"
+#include "xclient.h"
 
 using namespace wingraph;
 
@@ -203,6 +204,28 @@ TEST_F(WindowTest, CloseGraphFromAnExitProcedureEndsCleanly) {
         std::exit(3);
       },
       testing::ExitedWithCode(3), "");
+}
+
+// The close request a window manager sends (WM_DELETE_WINDOW) queues 0 and
+// 107 and leaves the window open.
+TEST_F(WindowTest, CloseRequestQueuesAKeyPairAndKeepsTheWindow) {
+  OpenWindow();
+  ClearKeyBuffer();
+  std::string id;
+  ASSERT_TRUE(WaitFor([&] {
+    id = Shell("xdotool search --onlyvisible --name '^Korvel$' | head -n 1");
+    return !id.empty();
+  }));
+  ASSERT_TRUE(SendCloseRequest(Display(), std::stoul(id)));
+
+  std::vector<int> keys;
+  EXPECT_TRUE(WaitFor([&] {
+    while (KeyPressed()) keys.push_back(static_cast<unsigned char>(ReadKey()));
+    return keys.size() >= 2;
+  }));
+  EXPECT_EQ(keys, (std::vector<int>{0, 107}));
+  EXPECT_TRUE(GraphOpen());
+  EXPECT_EQ(Shell("xdotool search --onlyvisible --name '^Korvel$' | head -n 1"), id);
 }
 
 TEST_F(WindowTest, TypedKeysAndClicksReachTheRings) {
