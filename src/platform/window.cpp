@@ -128,6 +128,7 @@ class Platform {
     }
     started.set_value(true);
     auto nextFrame = std::chrono::steady_clock::now();
+    auto nextFullFrame = nextFrame;
     while (!quit_) {
       RunQueued();
       // Sleep until the next frame is due; work handed over wakes us early.
@@ -140,6 +141,12 @@ class Platform {
       }
       const auto now = std::chrono::steady_clock::now();
       if (now >= nextFrame) {
+        // Once a second the whole surface goes out again, whatever the window
+        // system may have lost on the way.
+        if (now >= nextFullFrame) {
+          graph.exposed = true;
+          nextFullFrame = now + std::chrono::seconds(1);
+        }
         PresentGraph();
         PresentForm();
         nextFrame = now + kFrame;
