@@ -124,7 +124,10 @@ bool TPROCESO::ESPERARSALIDA(const std::string& texto, double segundos) {
 }
 
 void TPROCESO::MATAR() {
+  // Politely first, so an X server removes its lock and socket.
   if (VIVO()) {
+    kill(PID, SIGTERM);
+    if (ESPERAR(10.0)) return;
     kill(PID, SIGKILL);
     ESPERAR(30.0);
   }

@@ -15,7 +15,7 @@ class TPROCESO {
   TPROCESO() = default;
   TPROCESO(const TPROCESO&) = delete;
   TPROCESO& operator=(const TPROCESO&) = delete;
-  // Kills the child if it still runs.
+  // Ends the child if it still runs.
   ~TPROCESO();
 
   // Starts argv[0] (a path, or a name looked up in PATH) with the extra
