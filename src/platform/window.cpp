@@ -117,6 +117,10 @@ class Platform {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window surfaces go straight to the window system (XShm on X11):
+    // an accelerated framebuffer would bring up OpenGL for a plain copy and
+    // make SDL replace the window it has just shown.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!InitVideo()) {
       started.set_value(false);
       return;

@@ -132,17 +132,27 @@ class WindowTest : public ::testing::Test {
     ASSERT_EQ(GetMaxY(), kScreenH - 1);
   }
 
-  // The id of the graphics window, once it is mapped; it then gets the focus.
+  // The id of the graphics window once it alone is mapped under its title
+  // (SDL may briefly show a window it then replaces).
+  static std::string GraphWindowId() {
+    std::string ids;
+    EXPECT_TRUE(WaitFor([&] {
+      ids = Shell("xdotool search --onlyvisible --name '^Korvel$'");
+      return !ids.empty() && ids.find('\n') == std::string::npos;
+    })) << "windows titled Korvel: " << ids;
+    return ids.find('\n') == std::string::npos ? ids : std::string();
+  }
+
+  // Gives the graphics window the keyboard focus; its id.
   static std::string FocusGraphWindow() {
-    std::string id;
+    std::string id, focus;
     EXPECT_TRUE(WaitFor([&] {
-      id = Shell("xdotool search --onlyvisible --name '^Korvel$' | head -n 1");
-      return !id.empty();
-    }));
-    EXPECT_TRUE(WaitFor([&] {
+      id = GraphWindowId();
       Shell("xdotool windowfocus " + id);
-      return Shell("xdotool getwindowfocus") == id;
-    }));
+      focus = Shell("xdotool getwindowfocus");
+      return !id.empty() && focus == id;
+    })) << "window " << id << ", focus on " << focus << "; windows:\n"
+        << Shell("for w in $(xdotool search --name .); do echo $w $(xdotool getwindowname $w); done");
     return id;
   }
 };
@@ -211,11 +221,8 @@ TEST_F(WindowTest, CloseGraphFromAnExitProcedureEndsCleanly) {
 TEST_F(WindowTest, CloseRequestQueuesAKeyPairAndKeepsTheWindow) {
   OpenWindow();
   ClearKeyBuffer();
-  std::string id;
-  ASSERT_TRUE(WaitFor([&] {
-    id = Shell("xdotool search --onlyvisible --name '^Korvel$' | head -n 1");
-    return !id.empty();
-  }));
+  const std::string id = GraphWindowId();
+  ASSERT_FALSE(id.empty());
   ASSERT_TRUE(SendCloseRequest(Display(), std::stoul(id)));
 
   std::vector<int> keys;
@@ -225,7 +232,7 @@ TEST_F(WindowTest, CloseRequestQueuesAKeyPairAndKeepsTheWindow) {
   }));
   EXPECT_EQ(keys, (std::vector<int>{0, 107}));
   EXPECT_TRUE(GraphOpen());
-  EXPECT_EQ(Shell("xdotool search --onlyvisible --name '^Korvel$' | head -n 1"), id);
+  EXPECT_EQ(GraphWindowId(), id);
 }
 
 TEST_F(WindowTest, TypedKeysAndClicksReachTheRings) {
