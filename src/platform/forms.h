@@ -9,7 +9,8 @@
 //
 //   forms::Application::Initialize();
 //   forms::Form& f = forms::Application::CreateForm(600, 491, 385, 250, "Form1");
-//   f.AddStaticText({40, 16, 512, 33, "Title", {"Arial", -27, true}, forms::clHighlight});
+//   f.AddStaticText(40, 16, 512, 33, "Title", {"Arial", -27, true}, forms::clHighlight);
+//   f.AddStaticText({48, 48, 144, 24, "A line on the form's own colour"});
 //   f.AddButton({48, 96, 75, 25, "Sim01", [] { RUN_SIMUL01(); }});
 //   forms::Application::Run();   // until Terminate() or the form is closed
 //

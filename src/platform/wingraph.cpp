@@ -290,12 +290,19 @@ void OutTextXY(int x, int y, const std::string& textCp850) {
   const Rect clip = st.clip;
   std::lock_guard<std::mutex> guard(surface.lock);
   if (clip.Empty()) return;
-  const std::uint8_t colour = Colour(st.colour);
-  text::Render(font, bytes, [&](int du, int dv) {
-    const std::int64_t px = upward ? rx + v0 + dv : rx + u0 + du;
-    const std::int64_t py = upward ? ry - (u0 + du) : ry + v0 + dv;
-    if (px < clip.x0 || px > clip.x1 || py < clip.y0 || py > clip.y1) return;
-    surface.Row(static_cast<int>(py))[px] = colour;
+  // One reference captured, so the callback needs no allocation.
+  struct Placement {
+    std::int64_t rx, ry;
+    int u0, v0;
+    bool upward;
+    Rect clip;
+    std::uint8_t colour;
+  } const at{rx, ry, u0, v0, upward, clip, Colour(st.colour)};
+  text::Render(font, bytes, [&at](int du, int dv) {
+    const std::int64_t px = at.upward ? at.rx + at.v0 + dv : at.rx + at.u0 + du;
+    const std::int64_t py = at.upward ? at.ry - (at.u0 + du) : at.ry + at.v0 + dv;
+    if (px < at.clip.x0 || px > at.clip.x1 || py < at.clip.y0 || py > at.clip.y1) return;
+    surface.Row(static_cast<int>(py))[px] = at.colour;
   });
   std::int64_t bx0, by0, bx1, by1;
   if (upward) {
