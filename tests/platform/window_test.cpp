@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/formview.h"
 #include "platform/forms.h"
 #include "platform/headless.h"
 #include "platform/wingraph.h"
@@ -299,9 +300,24 @@ TEST_F(WindowTest, FormButtonClickRunsOnTheMainThread) {
   form.AddStaticText(10, 5, 180, 20, "Simulaciones", {"Arial", -14, true}, forms::clHighlight);
   std::thread::id handlerThread;
   std::atomic<int> clicks{0};
+  bool shown = false;
   form.AddButton(60, 50, 75, 25, "Sim01", [&] {
     handlerThread = std::this_thread::get_id();
     ++clicks;
+    // The form's window shows what the form paints (the button raised again).
+    std::vector<std::uint8_t> rgb;
+    forms::detail::Paint(form, -1, rgb);
+    shown = WaitFor([&] {
+      Capture cap;
+      if (!CaptureRoot(cap)) return false;
+      for (int y = 0; y < form.Height(); ++y)
+        for (int x = 0; x < form.Width(); ++x) {
+          const std::uint8_t* p = &rgb[(std::size_t(y) * form.Width() + x) * 3];
+          const std::uint32_t want = (std::uint32_t(p[0]) << 16) | (p[1] << 8) | p[2];
+          if (cap.rgb[std::size_t(y + form.Top()) * cap.width + x + form.Left()] != want) return false;
+        }
+      return true;
+    });
     forms::Application::Terminate();
   });
   std::atomic<bool> stop{false};
@@ -322,4 +338,5 @@ TEST_F(WindowTest, FormButtonClickRunsOnTheMainThread) {
   watchdog.join();
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(handlerThread, std::this_thread::get_id());
+  EXPECT_TRUE(shown) << "the form's window does not show the form's pixels";
 }
