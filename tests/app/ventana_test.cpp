@@ -52,11 +52,14 @@ class Ventana : public ::testing::Test {
     return "\nwindows on " + pantalla_ + ":\n" + X({"xwininfo", "-root", "-tree"}).SALIDA;
   }
 
-  // Waits for a window with exactly this title; its id, or "" at the timeout.
+  // Waits for a mapped window with exactly this title; its id, or "" at the
+  // timeout. (While a window is being set up its title may briefly belong to
+  // a window that is destroyed again.)
   std::string BUSCARVENTANA(const std::string& titulo, double segundos = 180.0) const {
     const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
     while (std::chrono::steady_clock::now() < fin) {
-      const proceso::TRESULTADO r = X({"xdotool", "search", "--name", "^" + titulo + "$"});
+      const proceso::TRESULTADO r =
+          X({"xdotool", "search", "--onlyvisible", "--name", "^" + titulo + "$"});
       if (r.CODIGO == 0 && !r.SALIDA.empty()) return r.SALIDA.substr(0, r.SALIDA.find('\n'));
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
@@ -64,8 +67,13 @@ class Ventana : public ::testing::Test {
   }
 
   // A left click held long enough for the program's polling to see both edges.
+  // The pointer comes from outside the window, as a hand would bring it, so
+  // the window sees it enter before the button goes down.
   void CLIC(const std::string& ventana, int x, int y) const {
+    X({"xdotool", "mousemove", "0", "0"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     X({"xdotool", "mousemove", "--window", ventana, std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     X({"xdotool", "mousedown", "1"});
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     X({"xdotool", "mouseup", "1"});
@@ -73,10 +81,12 @@ class Ventana : public ::testing::Test {
 
   // Clicks a launcher button until `listo` holds: a click that arrives before
   // the launcher is ready for input is lost, and while a circuit runs the
-  // launcher ignores clicks, so repeating is harmless.
-  bool PULSARHASTA(const std::string& lanzador, int bx, int by,
-                   const std::function<bool()>& listo) const {
+  // launcher ignores clicks, so repeating is harmless. The launcher is looked
+  // up afresh for every click.
+  bool PULSARHASTA(int bx, int by, const std::function<bool()>& listo) const {
     for (int intento = 0; intento < 12; ++intento) {
+      const std::string lanzador = BUSCARVENTANA("Form1");
+      if (lanzador.empty()) return false;
       CLIC(lanzador, bx + 37, by + 12);
       if (listo()) return true;
     }
@@ -84,9 +94,9 @@ class Ventana : public ::testing::Test {
   }
 
   // Runs a circuit from the launcher; the id of its graphics window.
-  std::string PULSAR(const std::string& lanzador, int bx, int by) const {
+  std::string PULSAR(int bx, int by) const {
     std::string grafica;
-    PULSARHASTA(lanzador, bx, by, [&] {
+    PULSARHASTA(bx, by, [&] {
       grafica = BUSCARVENTANA("Korvel", 10.0);
       return !grafica.empty();
     });
@@ -120,7 +130,7 @@ class Ventana : public ::testing::Test {
     const std::string lanzador = BUSCARVENTANA("Form1");
     EXPECT_NE(lanzador, "") << "launcher window not found; output:\n" << p.SALIDA << p.ERRORES;
     if (lanzador.empty()) return "";
-    const std::string grafica = PULSAR(lanzador, bx, by);
+    const std::string grafica = PULSAR(bx, by);
     EXPECT_NE(grafica, "") << "graphics window not found; output:\n"
                            << p.SALIDA << p.ERRORES << VENTANAS();
     return grafica;
@@ -149,12 +159,12 @@ TEST_F(Ventana, Circuit01DrawsFramesPanelAndMovingTracesAndEndsWithKeyS) {
   ASSERT_NE(lanzador, "") << p.SALIDA << p.ERRORES;
 
   // A circuit that is not built yet says so on the console and nothing else.
-  EXPECT_TRUE(PULSARHASTA(lanzador, 48, 192, [&] {
+  EXPECT_TRUE(PULSARHASTA(48, 192, [&] {
     return p.ESPERARSALIDA("Sim04: el circuito 04 todav\xC3\xAD" "a no est\xC3\xA1 disponible.", 10.0);
   })) << p.SALIDA;
   EXPECT_TRUE(p.VIVO());
 
-  const std::string grafica = PULSAR(lanzador, 48, 96);
+  const std::string grafica = PULSAR(48, 96);
   ASSERT_NE(grafica, "") << p.SALIDA << p.ERRORES;
 
   const xwd::TIMAGEN a = ESPERARPANEL();
@@ -225,7 +235,7 @@ TEST_F(Ventana, FatalErrorReportReachesStandardOutput) {
       "Horror! $#@$#%^&*&^%\n\nlib_basi.vg, bucle de generadores de voltaje\n"
       "... ENTER para finalizar\n";
   // "Sim01" runs an impossible network here.
-  ASSERT_TRUE(PULSARHASTA(lanzador, 48, 96, [&] { return p.ESPERARSALIDA(informe, 10.0); }))
+  ASSERT_TRUE(PULSARHASTA(48, 96, [&] { return p.ESPERARSALIDA(informe, 10.0); }))
       << p.SALIDA << p.ERRORES;
   EXPECT_TRUE(p.VIVO());  // waiting for Enter
   p.ESCRIBIR("\n");
