@@ -41,7 +41,7 @@ const circuitos::TENTRADACIRCUITO* ENTRADA(const TABLACIRCUITOS& tabla, int nume
 void CREARFORM1(const TABLACIRCUITOS& tabla) {
   forms::Form& FORM1 = forms::Application::CreateForm(600, 491, 385, 250, "Form1");
   const forms::FontSpec normal;
-  FORM1.AddStaticText({48, 48, 144, 24, "Korvel, simulador did\xA0" "ctico", normal});
+  FORM1.AddStaticText({48, 48, 144, 24, "Simulador Korvel", normal});
   FORM1.AddStaticText(40, 16, 512, 33, "Simulaciones Brusquet", {"Arial", -27, true},
                       forms::clHighlight);
   for (const TPOSICION& b : BOTONES) {
