@@ -37,8 +37,9 @@ const circuitos::TENTRADACIRCUITO* ENTRADA(const TABLACIRCUITOS& tabla, int nume
   return nullptr;
 }
 
-// TFORM1 as its form description lays it out; FORM1 is the one instance.
-void CREARFORM1(const TABLACIRCUITOS& tabla) {
+}  // namespace
+
+forms::Form& CREARFORM1(const TABLACIRCUITOS& tabla) {
   forms::Form& FORM1 = forms::Application::CreateForm(600, 491, 385, 250, "Form1");
   const forms::FontSpec normal;
   FORM1.AddStaticText({48, 48, 144, 24, "Simulador Korvel", normal});
@@ -59,9 +60,8 @@ void CREARFORM1(const TABLACIRCUITOS& tabla) {
     });
   }
   FORM1.AddStaticText({48, 64, 176, 17, "Instrucciones en README.md", normal});
+  return FORM1;
 }
-
-}  // namespace
 
 int PROGRAMA(const TABLACIRCUITOS& tabla) {
   circuitos::INICIARMODULOS();

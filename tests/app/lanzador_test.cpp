@@ -1,0 +1,56 @@
+// The launcher form as the program builds it (headless: the form has no window).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "lanzador.h"
+#include "platform/forms.h"
+
+namespace {
+
+TEST(Lanzador, TenCircuitButtonsAtTheirPlacesAndNoneForCircuit03) {
+  setenv("KORVEL_VIDEO", "headless", 1);
+  forms::Application::Initialize();
+  const forms::Form& f = lanzador::CREARFORM1(circuitos::CIRCUITOS);
+  EXPECT_EQ(f.Left(), 600);
+  EXPECT_EQ(f.Top(), 491);
+  EXPECT_EQ(f.Width(), 385);
+  EXPECT_EQ(f.Height(), 250);
+  EXPECT_EQ(f.Caption(), "Form1");
+
+  const std::map<std::string, std::pair<int, int>> esperados = {
+      {"Sim01", {48, 96}},   {"Sim02", {48, 128}},  {"Sim04", {48, 192}},  {"Sim05", {144, 96}},
+      {"Sim06", {144, 128}}, {"Sim07", {144, 160}}, {"Sim08", {144, 192}}, {"Sim09", {240, 96}},
+      {"Sim10", {240, 128}}, {"Sim11", {240, 160}},
+  };
+  ASSERT_EQ(f.Buttons().size(), esperados.size());
+  for (const forms::Button& b : f.Buttons()) {
+    ASSERT_EQ(esperados.count(b.caption), 1u) << b.caption;
+    EXPECT_EQ(std::make_pair(b.left, b.top), esperados.at(b.caption)) << b.caption;
+    EXPECT_EQ(b.width, 75);
+    EXPECT_EQ(b.height, 25);
+    EXPECT_TRUE(static_cast<bool>(b.onClick));
+  }
+
+  ASSERT_EQ(f.Texts().size(), 3u);
+  const forms::StaticText& titulo = f.Texts()[1];
+  EXPECT_EQ(titulo.text, "Simulaciones Brusquet");
+  EXPECT_EQ(titulo.font.face, "Arial");
+  EXPECT_EQ(titulo.font.height, -27);
+  EXPECT_TRUE(titulo.font.bold);
+  EXPECT_FALSE(titulo.transparent);
+  EXPECT_EQ(titulo.background, forms::clHighlight);
+
+  // A circuit that is not built yet says so on the console and runs nothing.
+  ::testing::internal::CaptureStdout();
+  for (const forms::Button& b : f.Buttons()) {
+    if (b.caption == "Sim07") b.onClick();
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "Sim07: el circuito 07 todav\xC3\xAD" "a no est\xC3\xA1 disponible.\n");
+}
+
+}  // namespace
