@@ -61,7 +61,7 @@ double MEDIA(const std::vector<double>& v) {
 }
 
 TEST(LoteComando, UsageErrorsExitWithCode2) {
-  const std::string dir = proceso::DIRECTORIOTEMPORAL("lote_uso");
+  const proceso::TDIRECTORIO dir("lote_uso");
   const std::vector<std::vector<std::string>> casos = {
       {}, {"3"}, {"7"}, {"1", "--sweeps", "0"}, {"1", "--keys", "x"}, {"1", "--colour"},
   };
@@ -75,7 +75,7 @@ TEST(LoteComando, UsageErrorsExitWithCode2) {
 }
 
 TEST(LoteComando, Circuit01ReportCsvAndScreenshot) {
-  const std::string dir = proceso::DIRECTORIOTEMPORAL("lote_01");
+  const proceso::TDIRECTORIO dir("lote_01");
   const proceso::TRESULTADO r =
       LOTEAR({"01", "--sweeps", "3", "--csv", "c01.csv", "--png", "c01.png"}, dir);
   ASSERT_TRUE(r.TERMINO);
@@ -92,7 +92,7 @@ TEST(LoteComando, Circuit01ReportCsvAndScreenshot) {
   EXPECT_GE(VALOR(r.SALIDA, "formulations:"), 12.0);  // two switching changes per period
   EXPECT_GT(VALOR(r.SALIDA, "wall time:"), 0.0);
 
-  const TCSV csv = LEERCSV(dir + "/c01.csv");
+  const TCSV csv = LEERCSV(dir.RUTA + "/c01.csv");
   ASSERT_EQ(csv.count("Vac"), 1u);
   const std::vector<double>& vac = csv.at("Vac").at("window");
   ASSERT_EQ(vac.size(), 512u);
@@ -104,14 +104,14 @@ TEST(LoteComando, Circuit01ReportCsvAndScreenshot) {
   EXPECT_NEAR(espectro[3] / espectro[1], 1.0 / 3.0, 0.003);
   EXPECT_EQ(csv.at("Idc").at("window").size(), 512u);
 
-  std::ifstream png(dir + "/c01.png", std::ios::binary);
+  std::ifstream png(dir.RUTA + "/c01.png", std::ios::binary);
   char firma[8] = {};
   png.read(firma, 8);
   EXPECT_EQ(std::string(firma, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
 TEST(LoteComando, KeysTurnTheLoadIntoAntiphaseAndTheDcCurrentNegative) {
-  const std::string dir = proceso::DIRECTORIOTEMPORAL("lote_fp180");
+  const proceso::TDIRECTORIO dir("lote_fp180");
   const std::string f180(180, 'F');
   for (const std::string circuito : {"1", "2"}) {
     const proceso::TRESULTADO r =
@@ -120,13 +120,13 @@ TEST(LoteComando, KeysTurnTheLoadIntoAntiphaseAndTheDcCurrentNegative) {
     ASSERT_EQ(r.CODIGO, 0) << r.ERRORES;
     // Every one of the 180 keys arrived: none was dropped by the key ring.
     EXPECT_NEAR(VALOR(r.SALIDA, "control F) F.P.:"), 180.0, 1e-9) << r.SALIDA;
-    EXPECT_LT(MEDIA(LEERCSV(dir + "/fp.csv").at("Idc").at("window")), -0.5) << circuito;
+    EXPECT_LT(MEDIA(LEERCSV(dir.RUTA + "/fp.csv").at("Idc").at("window")), -0.5) << circuito;
     EXPECT_NEAR(VALOR(r.SALIDA, "display U3/U1:"), 0.333, 0.0015);
   }
 }
 
 TEST(LoteComando, LowerCaseKeyDecrementsWithinTheControlsLimits) {
-  const std::string dir = proceso::DIRECTORIOTEMPORAL("lote_teclas");
+  const proceso::TDIRECTORIO dir("lote_teclas");
   const proceso::TRESULTADO r = LOTEAR({"2", "--keys", "1:FFFFF,2:ffffffff", "--no-draw"}, dir);
   ASSERT_TRUE(r.TERMINO);
   ASSERT_EQ(r.CODIGO, 0) << r.ERRORES;
@@ -134,7 +134,7 @@ TEST(LoteComando, LowerCaseKeyDecrementsWithinTheControlsLimits) {
 }
 
 TEST(LoteComando, KeySEndsCircuit01AtOnce) {
-  const std::string dir = proceso::DIRECTORIOTEMPORAL("lote_s01");
+  const proceso::TDIRECTORIO dir("lote_s01");
   proceso::TPROCESO p;
   ASSERT_TRUE(p.INICIAR({LOTE, "1", "--keys", "2:S"}, {}, dir));
   // Standard input stays open: circuit 01 must not wait for it.
@@ -144,7 +144,7 @@ TEST(LoteComando, KeySEndsCircuit01AtOnce) {
 }
 
 TEST(LoteComando, KeySEndsCircuit02AfterEnterOnTheConsole) {
-  const std::string dir = proceso::DIRECTORIOTEMPORAL("lote_s02");
+  const proceso::TDIRECTORIO dir("lote_s02");
   proceso::TPROCESO p;
   ASSERT_TRUE(p.INICIAR({LOTE, "2", "--keys", "1:s"}, {}, dir));
   EXPECT_FALSE(p.ESPERAR(2.0));  // waiting for Enter

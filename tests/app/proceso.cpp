@@ -149,11 +149,15 @@ TRESULTADO CORRER(const std::vector<std::string>& argv, const std::string& entra
   return r;
 }
 
-std::string DIRECTORIOTEMPORAL(const std::string& nombre) {
-  const std::string d = ::testing::TempDir() + "korvel_" + nombre + "_" + std::to_string(getpid());
-  std::filesystem::remove_all(d);
-  std::filesystem::create_directories(d);
-  return d;
+TDIRECTORIO::TDIRECTORIO(const std::string& nombre)
+    : RUTA(::testing::TempDir() + "korvel_" + nombre + "_" + std::to_string(getpid())) {
+  std::filesystem::remove_all(RUTA);
+  std::filesystem::create_directories(RUTA);
+}
+
+TDIRECTORIO::~TDIRECTORIO() {
+  std::error_code ignorado;
+  std::filesystem::remove_all(RUTA, ignorado);
 }
 
 }  // namespace proceso

@@ -64,7 +64,17 @@ TRESULTADO CORRER(const std::vector<std::string>& argv, const std::string& entra
                   double segundos = 120.0, const std::vector<std::string>& entorno = {},
                   const std::string& dir = "");
 
-// A fresh empty directory under the test's temporary directory.
-std::string DIRECTORIOTEMPORAL(const std::string& nombre);
+// A fresh empty directory under the test's temporary directory, removed
+// with everything in it when the object goes.
+class TDIRECTORIO {
+ public:
+  explicit TDIRECTORIO(const std::string& nombre);
+  ~TDIRECTORIO();
+  TDIRECTORIO(const TDIRECTORIO&) = delete;
+  TDIRECTORIO& operator=(const TDIRECTORIO&) = delete;
+  operator const std::string&() const { return RUTA; }
+
+  std::string RUTA;
+};
 
 }  // namespace proceso

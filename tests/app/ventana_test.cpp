@@ -36,7 +36,7 @@ class Ventana : public ::testing::Test {
 
   void SetUp() override {
     if (!servidor_) GTEST_SKIP() << "no X server could be started (Xvfb)";
-    dir_ = proceso::DIRECTORIOTEMPORAL("ventana");
+    dir_ = std::make_unique<proceso::TDIRECTORIO>("ventana");
   }
 
   std::vector<std::string> ENTORNO() const {
@@ -126,7 +126,7 @@ class Ventana : public ::testing::Test {
   // Starts the program and runs circuit `boton` from the launcher; the id of
   // the graphics window.
   std::string ARRANCAR(proceso::TPROCESO& p, const std::string& programa, int bx, int by) {
-    EXPECT_TRUE(p.INICIAR({programa}, ENTORNO(), dir_));
+    EXPECT_TRUE(p.INICIAR({programa}, ENTORNO(), *dir_));
     const std::string lanzador = BUSCARVENTANA("Form1");
     EXPECT_NE(lanzador, "") << "launcher window not found; output:\n" << p.SALIDA << p.ERRORES;
     if (lanzador.empty()) return "";
@@ -149,12 +149,12 @@ class Ventana : public ::testing::Test {
 
   static inline std::unique_ptr<proceso::TPROCESO> servidor_;
   static inline std::string pantalla_;
-  std::string dir_;
+  std::unique_ptr<proceso::TDIRECTORIO> dir_;
 };
 
 TEST_F(Ventana, Circuit01DrawsFramesPanelAndMovingTracesAndEndsWithKeyS) {
   proceso::TPROCESO p;
-  ASSERT_TRUE(p.INICIAR({KORVEL_BIN}, ENTORNO(), dir_));
+  ASSERT_TRUE(p.INICIAR({KORVEL_BIN}, ENTORNO(), *dir_));
   const std::string lanzador = BUSCARVENTANA("Form1");
   ASSERT_NE(lanzador, "") << p.SALIDA << p.ERRORES;
 
@@ -228,7 +228,7 @@ TEST_F(Ventana, Circuit02ExitButtonDoesWhatKeySDoes) {
 
 TEST_F(Ventana, FatalErrorReportReachesStandardOutput) {
   proceso::TPROCESO p;
-  ASSERT_TRUE(p.INICIAR({KORVEL_FALLO_BIN}, ENTORNO(), dir_));
+  ASSERT_TRUE(p.INICIAR({KORVEL_FALLO_BIN}, ENTORNO(), *dir_));
   const std::string lanzador = BUSCARVENTANA("Form1");
   ASSERT_NE(lanzador, "") << p.SALIDA << p.ERRORES;
   const std::string informe =

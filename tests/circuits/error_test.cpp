@@ -48,6 +48,7 @@ TEST(ErrorFatal, ReportGoesToStandardOutputAndTheProgramEndsWithCode1) {
   std::ifstream f(archivo);
   std::stringstream texto;
   texto << f.rdbuf();
+  std::remove(archivo.c_str());
   EXPECT_EQ(texto.str(),
             "Horror! $#@$#%^&*&^%\n\nlib_basi.vg, bucle de generadores de voltaje\n"
             "... ENTER para finalizar\n");
