@@ -61,10 +61,18 @@ const esqueleto::TCIRCUITO& DESCRIPCION() {
     };
     const int h = ULTIMAARMONICAAGRAFICAR;
     d.FINDEBARRIDO = {
-        bloque::FFT(1),          bloque::LIMPIAESPECTRO(2),      bloque::ESPECTROUN(2, 1, h),
-        bloque::FFT(2),          bloque::MEDIDAS(2),             bloque::LIMPIAESPECTRO(3),
-        bloque::ESPECTROUNU1(3, 2, h), bloque::REJILLAS(),       bloque::LIMPIAVIVO(0, true),
-        bloque::LIMPIAVIVO(1, true),   bloque::LIMPIAVIVO(4, true), bloque::REINICIO(),
+        bloque::FFT(1),
+        bloque::LIMPIAESPECTRO(2),
+        bloque::ESPECTROUN(2, 1, h),
+        bloque::FFT(2),
+        bloque::MEDIDAS(2),
+        bloque::LIMPIAESPECTRO(3),
+        bloque::ESPECTROUNU1(3, 2, h),
+        bloque::REJILLAS(),
+        bloque::LIMPIAVIVO(0, true),
+        bloque::LIMPIAVIVO(1, true),
+        bloque::LIMPIAVIVO(4, true),
+        bloque::REINICIO(),
     };
     d.MEDIDAS = {&DISTORSION, &R1, &R3, &R5, &R7, &R9, &R11};
     d.PANEL = {

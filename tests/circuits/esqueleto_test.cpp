@@ -79,11 +79,20 @@ const esqueleto::TCIRCUITO& PRUEBA() {
         {[] { return 0.0; }, 0, 5, 1.0, 7.5},  // a reference line at 7.5
     };
     d.FINDEBARRIDO = {
-        bloque::FFT(1),           bloque::FFT(2),           bloque::LIMPIAESPECTRO(2),
-        bloque::COLOR(2, 1),      bloque::ESPECTROUN(2, 1, 10), bloque::HOLDON(2),
-        bloque::PROPIO(PROPIO),   bloque::COLOR(2, 4),      bloque::ESPECTROUN(2, 2, 10),
-        bloque::HOLDOFF(2),       bloque::DISTORSION(1),    bloque::REJILLAS(),
-        bloque::LIMPIAVIVO(0, false), bloque::REINICIO(),
+        bloque::FFT(1),
+        bloque::FFT(2),
+        bloque::LIMPIAESPECTRO(2),
+        bloque::COLOR(2, 1),
+        bloque::ESPECTROUN(2, 1, 10),
+        bloque::HOLDON(2),
+        bloque::PROPIO(PROPIO),
+        bloque::COLOR(2, 4),
+        bloque::ESPECTROUN(2, 2, 10),
+        bloque::HOLDOFF(2),
+        bloque::DISTORSION(1),
+        bloque::REJILLAS(),
+        bloque::LIMPIAVIVO(0, false),
+        bloque::REINICIO(),
     };
     d.TIEMPOACERO = true;
     d.MEDIDAS.DISTORSION = &DISTORSION;
