@@ -17,7 +17,8 @@ namespace esqueleto {
 using cytipos::EXTONEREALPARPROC;
 using cytipos::EXTPROC;
 
-inline constexpr double PERIODO = 0.02;  // fundamental period (50 Hz), time base of every switching law
+// Fundamental period (50 Hz), the time base of every switching law.
+inline constexpr double PERIODO = 0.02;
 inline constexpr double RSHNT = 0.001;   // current-measuring shunt, ohms
 inline constexpr int32_t NPUNTOSDELASMEMORIAS = 512;
 inline constexpr double PERIODODEMUESTREODELASMEMORIAS = PERIODO / NPUNTOSDELASMEMORIAS;
@@ -272,7 +273,8 @@ memorias::TMEMORIA& MEMORIA(int numero);
 // A tool that drives a circuit from outside (the headless runner, tests)
 // plugs in here; the program leaves every member null.
 struct TOBSERVADOR {
-  EXTPROC ENGANCHADO = nullptr;       // after the circuit's hooks are installed, before the panel wraps them
+  // After the circuit's hooks are installed, before the panel wraps them.
+  EXTPROC ENGANCHADO = nullptr;
   EXTPROC PASO = nullptr;             // at the start of every after-step call
   EXTPROC BARRIDOCOMPLETO = nullptr;  // T reached TFINAL, before the sweep-end blocks
   EXTPROC BARRIDOMEDIDO = nullptr;    // at REINICIO, before the time moves back

@@ -28,7 +28,10 @@ void CIRT1() {
 
 void CIRT2() { libep::LL2P(3, 4, 2, A(variable::T)); }
 
-void FUNCSR(double t) { variable::RF[1] = std::cos((D_A * std::numbers::pi) / 180.0 + (2.0 * std::numbers::pi * t) / PERIODO); }
+void FUNCSR(double t) {
+  using std::numbers::pi;
+  variable::RF[1] = std::cos((D_A * pi) / 180.0 + (2.0 * pi * t) / PERIODO);
+}
 
 const esqueleto::TCIRCUITO& DESCRIPCION() {
   using namespace esqueleto;

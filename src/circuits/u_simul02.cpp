@@ -33,7 +33,8 @@ void CIRT2() {
 }
 
 void FUNCSR(double t) {
-  variable::RF[1] = std::cos((D_A * std::numbers::pi) / 180.0 + (2.0 * std::numbers::pi * t) / PERIODO);
+  using std::numbers::pi;
+  variable::RF[1] = std::cos((D_A * pi) / 180.0 + (2.0 * pi * t) / PERIODO);
 }
 
 const esqueleto::TCIRCUITO& DESCRIPCION() {

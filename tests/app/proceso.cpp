@@ -41,8 +41,8 @@ TPROCESO::~TPROCESO() {
   CERRAR(errores_);
 }
 
-bool TPROCESO::INICIAR(const std::vector<std::string>& argv, const std::vector<std::string>& entorno,
-                       const std::string& dir) {
+bool TPROCESO::INICIAR(const std::vector<std::string>& argv,
+                       const std::vector<std::string>& entorno, const std::string& dir) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return false;
   signal(SIGPIPE, SIG_IGN);  // a child that ended must not kill the test when written to

@@ -160,7 +160,8 @@ TEST_F(Ventana, Circuit01DrawsFramesPanelAndMovingTracesAndEndsWithKeyS) {
 
   // A circuit that is not built yet says so on the console and nothing else.
   EXPECT_TRUE(PULSARHASTA(48, 192, [&] {
-    return p.ESPERARSALIDA("Sim04: el circuito 04 todav\xC3\xAD" "a no est\xC3\xA1 disponible.", 10.0);
+    return p.ESPERARSALIDA(
+        "Sim04: el circuito 04 todav\xC3\xAD" "a no est\xC3\xA1 disponible.", 10.0);
   })) << p.SALIDA;
   EXPECT_TRUE(p.VIVO());
 
