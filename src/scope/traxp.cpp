@@ -300,6 +300,14 @@ void TRAZOXY(int N, double X, double Y) {
         c.YP = y;
         c.INICIALIZADO = true;
     }
+    if (wingraph::NullDrawing()) {
+        // Timing the simulation alone: the pen still moves, nothing is drawn,
+        // so switching the viewport back and forth would be wasted work.
+        wingraph::SetColor(c.COLOR);
+        c.XP = x;
+        c.YP = y;
+        return;
+    }
     wingraph::ViewPortType antes;
     wingraph::GetViewSettings(antes);
     wingraph::SetViewPort(c.XP1, c.YP1, c.XP2, c.YP2, true);

@@ -221,6 +221,21 @@ TEST_F(Traxp, TrazoUnePuntosYEmpiezaConUnPixel) {
     EXPECT_FALSE(vp.clip);
 }
 
+TEST_F(Traxp, SinDibujoElLapizSigueAvanzando) {
+    canalCero();
+    wingraph::SetNullDrawing(true);
+    TRAZOXY(0, 5.0, 5.0);
+    TRAZOXY(0, 6.0, 5.0);
+    wingraph::SetNullDrawing(false);
+    EXPECT_EQ(contar(pantalla(), AMARILLO), 0);
+    EXPECT_EQ(CANAL[0].XP, 201);
+    EXPECT_EQ(wingraph::GetColor(), AMARILLO);
+    // Drawing again continues from where the pen went, not from the start.
+    TRAZOXY(0, 7.0, 5.0);
+    EXPECT_EQ(contar({48 + 201, 203, 48 + 234, 203}, AMARILLO), 34);
+    EXPECT_EQ(contar(pantalla(), AMARILLO), 34);
+}
+
 TEST_F(Traxp, TrazoFueraDelAreaSeRecortaYVuelveEnLaLineaCorrecta) {
     canalCero();
     TRAZOXY(0, 0.0, 5.0);
