@@ -3,6 +3,10 @@
 // table by the wave's even and odd symmetries.
 #pragma once
 
+#include <vector>
+
+#include "circuits/esqueleto.h"
+
 namespace cuadrada {
 
 // True when x (a fraction of the period, 0..0.25) lies before the table's
@@ -11,5 +15,11 @@ bool TABLACONMUTACION(double x, double tabla_d1);
 
 // The pattern at time t: true for phases in [0, tabla_d1) and (1 - tabla_d1, 1).
 bool A(double t, double tabla_d1);
+
+// The sweep end both square-wave inverters share: the DC-side current's
+// spectrum (memory 1, channel 2), the output's spectrum relative to its
+// fundamental with the harmonic measures (memory 2, channel 3), fresh grids
+// and live frames, and the restart of the sweep.
+std::vector<esqueleto::TBLOQUE> FINDEBARRIDO(int ultimaarmonica);
 
 }  // namespace cuadrada

@@ -62,21 +62,7 @@ const esqueleto::TCIRCUITO& DESCRIPCION() {
         {[] { return V[5]; }, 2, 1},
         {[] { return (V[4] - V[5]) / RSHNT; }, 0, 4, 4.0},  // load current, 7.5 A per division
     };
-    const int h = ULTIMAARMONICAAGRAFICAR;
-    d.FINDEBARRIDO = {
-        bloque::FFT(1),
-        bloque::LIMPIAESPECTRO(2),
-        bloque::ESPECTROUN(2, 1, h),
-        bloque::FFT(2),
-        bloque::MEDIDAS(2),
-        bloque::LIMPIAESPECTRO(3),
-        bloque::ESPECTROUNU1(3, 2, h),
-        bloque::REJILLAS(),
-        bloque::LIMPIAVIVO(0, true),
-        bloque::LIMPIAVIVO(1, true),
-        bloque::LIMPIAVIVO(4, true),
-        bloque::REINICIO(),
-    };
+    d.FINDEBARRIDO = cuadrada::FINDEBARRIDO(ULTIMAARMONICAAGRAFICAR);
     d.MEDIDAS = {&DISTORSION, &R1, &R3, &R5, &R7, &R9, &R11};
     d.PANEL = {
         entrada::TEXTO(1, "CONTROLES:"),
