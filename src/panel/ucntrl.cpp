@@ -27,9 +27,11 @@ std::string NOFINITO(double VALOR) {
 }
 
 // Sign position, one digit, the point, DIGITOS digits, "E", sign, three digits.
+// The buffer holds the widest mantissa allowed here with its exponent, so
+// the exponent is never cut off.
 std::string EXPONENCIAL(double VALOR, int DIGITOS) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*E", DIGITOS, std::fabs(VALOR));
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*E", DIGITOS > 300 ? 300 : DIGITOS, std::fabs(VALOR));
   const std::string s(buf);
   const std::size_t e = s.find('E');
   const int exponente = std::atoi(s.c_str() + e + 1);

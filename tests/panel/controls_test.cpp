@@ -34,6 +34,7 @@ TEST(Formato, RealAndIntegerFields) {
       {0.0, 8, -1, " 0.0E+000"},
       {1.0, 10, -1, " 1.00E+000"},  // a wider field gives more digits
       {-1.0, 12, -2, "-1.0000E+000"},
+      {1.0e15, 70, -1, " 1.00000000000000000000000000000000000000000000000000000000000000E+015"},
       {NaN, 5, 1, "  NaN"},
       {std::numeric_limits<double>::infinity(), 5, 1, " +Inf"},
       {-std::numeric_limits<double>::infinity(), 8, -1, "    -Inf"},
