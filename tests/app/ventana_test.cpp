@@ -186,9 +186,24 @@ TEST_F(Ventana, Circuit01DrawsFramesPanelAndMovingTracesAndEndsWithKeyS) {
   EXPECT_GT(distintos, 200) << "the traces did not move between screenshots";
 
   // The four trace areas of SUBPLOT(2, 2) on a 768-pixel-high screen, their
-  // borders and the titles above them.
+  // borders and the titles above them. A sweep end clears and redraws the
+  // frames many times a second, so a screenshot may catch one half redrawn:
+  // look at screenshots until one shows every frame whole.
   const int areas[4][4] = {{48, 48, 383, 359}, {48, 431, 383, 742}, {431, 48, 766, 359},
                            {431, 431, 766, 742}};
+  const auto marcosEnteros = [&](const xwd::TIMAGEN& im) {
+    for (const auto& k : areas) {
+      const int largo = k[2] - k[0] + 1;
+      if (CONTAR(im, k[0], k[1], k[2], k[1], AZUL) <= largo * 7 / 10) return false;
+      if (CONTAR(im, k[0], k[1] - 24, k[0] + 200, k[1] - 3, AZUL) <= 20) return false;
+    }
+    return true;
+  };
+  for (int i = 0; i < 100 && !marcosEnteros(b); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    b = CAPTURA();
+    ASSERT_EQ(b.ANCHO, ANCHO);
+  }
   for (const auto& k : areas) {
     const int largo = k[2] - k[0] + 1;
     EXPECT_GT(CONTAR(b, k[0], k[1], k[2], k[1], AZUL), largo * 7 / 10) << "top border at " << k[0];
