@@ -191,24 +191,23 @@ TEST_F(Ventana, Circuit01DrawsFramesPanelAndMovingTracesAndEndsWithKeyS) {
   // look at screenshots until one shows every frame whole.
   const int areas[4][4] = {{48, 48, 383, 359}, {48, 431, 383, 742}, {431, 48, 766, 359},
                            {431, 431, 766, 742}};
-  const auto marcosEnteros = [&](const xwd::TIMAGEN& im) {
+  // The first part missing from a screenshot, or "" when every frame is whole.
+  const auto faltante = [&](const xwd::TIMAGEN& im) -> std::string {
     for (const auto& k : areas) {
       const int largo = k[2] - k[0] + 1;
-      if (CONTAR(im, k[0], k[1], k[2], k[1], AZUL) <= largo * 7 / 10) return false;
-      if (CONTAR(im, k[0], k[1] - 24, k[0] + 200, k[1] - 3, AZUL) <= 20) return false;
+      if (CONTAR(im, k[0], k[1], k[2], k[1], AZUL) <= largo * 7 / 10)
+        return "top border at " + std::to_string(k[0]) + "," + std::to_string(k[1]);
+      if (CONTAR(im, k[0], k[1] - 24, k[0] + 200, k[1] - 3, AZUL) <= 20)
+        return "title at " + std::to_string(k[0]) + "," + std::to_string(k[1]);
     }
-    return true;
+    return "";
   };
-  for (int i = 0; i < 100 && !marcosEnteros(b); ++i) {
+  for (int i = 0; i < 100 && !faltante(b).empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     b = CAPTURA();
     ASSERT_EQ(b.ANCHO, ANCHO);
   }
-  for (const auto& k : areas) {
-    const int largo = k[2] - k[0] + 1;
-    EXPECT_GT(CONTAR(b, k[0], k[1], k[2], k[1], AZUL), largo * 7 / 10) << "top border at " << k[0];
-    EXPECT_GT(CONTAR(b, k[0], k[1] - 24, k[0] + 200, k[1] - 3, AZUL), 20) << "title at " << k[0];
-  }
+  EXPECT_EQ(faltante(b), "");
   EXPECT_GT(CONTAR(b, 768, 0, ANCHO - 1, ALTO - 1, AMARILLO), 200);  // the panel's lines
 
 
