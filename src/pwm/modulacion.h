@@ -1,0 +1,21 @@
+// Sine-triangle modulation, shared by every carrier-based inverter: the sine
+// reference of modulation index m, its inverted form, and the comparison of a
+// reference with the triangular carrier of period per_tri.
+#pragma once
+
+namespace modulacion {
+
+// m * sin(2*pi*x / periodo), computed as the sine of (2*pi*x)/periodo.
+double REFERENCIA(double x, double periodo, double m);
+
+// The same sine times -m: the second leg's reference in unipolar modulation.
+double MENOSREFE(double x, double periodo, double m);
+
+// The carrier m-independent: TRIANGULAR(x / per_tri), peaks +-1.
+double PORTADORA(double x, double per_tri);
+
+// True while the reference lies below the carrier at time x; false when
+// either is not a number.
+bool DEBAJO(double referencia, double x, double per_tri);
+
+}  // namespace modulacion
