@@ -3,7 +3,7 @@ JOBS ?= 2
 BUILD := build
 ASAN_BUILD := build-asan
 
-.PHONY: deps build build-asan run test test-release test-asan bench clean
+.PHONY: deps build build-asan run test test-release test-asan bench docs clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -32,6 +32,16 @@ test: test-release test-asan
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+# The pictures of the README's korvel-batch examples, made by korvel-batch
+# itself (in a scratch directory, which takes its trace log).
+docs: build
+	@mkdir -p docs
+	@scratch=$$(mktemp -d) && cd $$scratch && \
+	$(CURDIR)/$(BUILD)/app/korvel-batch 01 --set f=60 --png $(CURDIR)/docs/korvel-batch-set.png >/dev/null && \
+	$(CURDIR)/$(BUILD)/app/korvel-batch 01 --vary f=0:180:15 --png $(CURDIR)/docs/korvel-batch-vary.png \
+	  --csv $(CURDIR)/docs/korvel-batch-vary.csv >/dev/null && \
+	cd $(CURDIR) && rm -rf $$scratch && echo "docs: korvel-batch-set.png, korvel-batch-vary.png, korvel-batch-vary.csv"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,9 +1,16 @@
 #include "lote.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <iostream>
@@ -14,6 +21,7 @@
 #include "engine/filusr.h"
 #include "engine/horrores.h"
 #include "engine/variable.h"
+#include "numeric/autoesca.h"
 #include "panel/ucntrl.h"
 #include "platform/headless.h"
 #include "platform/wingraph.h"
@@ -22,6 +30,8 @@
 namespace lote {
 
 namespace {
+
+// ---- parsing ------------------------------------------------------------------
 
 // A whole decimal number and nothing else.
 bool ENTERO(const std::string& texto, int& valor) {
@@ -33,12 +43,33 @@ bool ENTERO(const std::string& texto, int& valor) {
   return true;
 }
 
+// A finite decimal number and nothing else (no blanks, no hexadecimal).
+bool REAL(const std::string& texto, double& valor) {
+  if (texto.empty() || texto.find_first_not_of("0123456789+-.eE") != std::string::npos) {
+    return false;
+  }
+  char* fin = nullptr;
+  errno = 0;
+  valor = std::strtod(texto.c_str(), &fin);
+  return fin == texto.c_str() + texto.size() && errno == 0 && std::isfinite(valor);
+}
+
 // "1", "01", "Sim01" or "sim1".
 bool NUMEROCIRCUITO(std::string texto, int& numero) {
   if (texto.size() > 3 && (texto.compare(0, 3, "Sim") == 0 || texto.compare(0, 3, "sim") == 0)) {
     texto.erase(0, 3);
   }
   return ENTERO(texto, numero);
+}
+
+char MAYUSCULA(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char MINUSCULA(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A value as a person writes it: up to ten significant digits, no trailing zeros.
+std::string NUMERO(double v) {
+  char texto[40];
+  std::snprintf(texto, sizeof texto, "%.10g", v);
+  return texto;
 }
 
 // "2:FFF,4:m": the keys of each sweep, in order; a sweep may appear twice.
@@ -67,20 +98,227 @@ bool GUION(const std::string& texto, std::vector<std::pair<int, std::string>>& e
   return true;
 }
 
+// "KEY=..." with a one-character key that a parameter can have.
+bool CLAVE(const std::string& opcion, const std::string& texto, char& letra, std::string& resto,
+           std::string& error) {
+  if (texto.size() < 3 || texto[1] != '=' || texto[0] == ' ' ||
+      static_cast<unsigned char>(texto[0]) < 33) {
+    error = opcion + " needs KEY=" + (opcion == "--set" ? "VALUE" : "FROM:TO:STEP") +
+            " with a one-letter panel key, not '" + texto + "'";
+    return false;
+  }
+  letra = MAYUSCULA(texto[0]);
+  resto = texto.substr(2);
+  return true;
+}
+
+bool VARIACION(const std::string& texto, TVARIAR& v, std::string& error) {
+  std::string resto;
+  if (!CLAVE("--vary", texto, v.LETRA, resto, error)) return false;
+  const std::size_t a = resto.find(':');
+  const std::size_t b = a == std::string::npos ? a : resto.find(':', a + 1);
+  double desde = 0, hasta = 0, paso = 0;
+  if (b == std::string::npos || !REAL(resto.substr(0, a), desde) ||
+      !REAL(resto.substr(a + 1, b - a - 1), hasta) || !REAL(resto.substr(b + 1), paso)) {
+    error = "--vary needs KEY=FROM:TO:STEP with three numbers, not '" + texto + "'";
+    return false;
+  }
+  if (paso <= 0.0 || hasta < desde) {
+    error = "--vary " + texto + ": STEP must be above 0 and TO not below FROM";
+    return false;
+  }
+  // The values FROM + k*STEP up to TO; one a millionth of a step past TO
+  // still counts, so 0:1:0.1 ends at 1.
+  const double n = std::floor((hasta - desde) / paso + 1e-6);
+  if (n + 1 > PUNTOSMAXIMOS) {
+    error = "--vary " + texto + " gives more than " + std::to_string(PUNTOSMAXIMOS) + " values";
+    return false;
+  }
+  v.TEXTO = resto;
+  v.VALORES.clear();
+  for (int k = 0; k <= static_cast<int>(n); ++k) v.VALORES.push_back(desde + k * paso);
+  return true;
+}
+
+// ---- the panel's parameters -------------------------------------------------------
+
+// "F.P.:" and "[deg]" -> "F.P. [deg]".
+std::string NOMBRE(std::string texto1, std::string texto2) {
+  while (!texto1.empty() && (texto1.back() == ':' || texto1.back() == ' ')) texto1.pop_back();
+  while (!texto2.empty() && texto2.front() == ' ') texto2.erase(0, 1);
+  while (!texto2.empty() && texto2.back() == ' ') texto2.pop_back();
+  return texto2.empty() ? texto1 : texto1 + " " + texto2;
+}
+
+// A parameter of the panel: a real or an integer control of the circuit.
+struct TAJUSTABLE {
+  ucntrl::TCTRL* CONTROL = nullptr;
+  ucntrl::TCTRLNREALINC* REAL = nullptr;
+  ucntrl::TCTRLNENTERO* ENTERO = nullptr;
+
+  double VALOR() const { return REAL != nullptr ? *REAL->PVAR : *ENTERO->PVAR; }
+  double PASO() const { return REAL != nullptr ? REAL->INCVAL : ENTERO->INCVAL; }
+  double MINIMO() const { return REAL != nullptr ? REAL->MINVAL : ENTERO->MINVAL; }
+  double MAXIMO() const { return REAL != nullptr ? REAL->MAXVAL : ENTERO->MAXVAL; }
+  int DECIMALES() const { return REAL != nullptr ? REAL->DECIMALES : 0; }
+  std::string NOMBRE() const { return lote::NOMBRE(CONTROL->TEXTO1, CONTROL->TEXTO2); }
+};
+
+// The circuit's parameters, in panel order (the displays are in their own list).
+std::vector<TAJUSTABLE> AJUSTABLES() {
+  std::vector<TAJUSTABLE> lista;
+  for (const auto& p : ucntrl::CONTROLES.LISTA) {
+    TAJUSTABLE a;
+    a.CONTROL = p.get();
+    a.REAL = dynamic_cast<ucntrl::TCTRLNREALINC*>(p.get());
+    a.ENTERO = dynamic_cast<ucntrl::TCTRLNENTERO*>(p.get());
+    if (a.REAL != nullptr || a.ENTERO != nullptr) lista.push_back(a);
+  }
+  return lista;
+}
+
+// A value the parameter takes after typing its key TECLAS times (upper case;
+// a negative count is the lower-case key).
+struct TALCANZABLE {
+  double VALOR;
+  int TECLAS;
+};
+
+// Every value the keys reach from the present one, worked out as the
+// control's own INCREMENTAR and DECREMENTAR do it: the grid of the step from
+// the start value within the limits, and each limit where a key stops on it.
+// A key code that is not a letter only increments.
+std::vector<TALCANZABLE> ALCANZABLES(const TAJUSTABLE& a) {
+  constexpr int LIMITE = 100000;
+  std::vector<TALCANZABLE> lista{{a.VALOR(), 0}};
+  const char L = a.CONTROL->LETRACONTROL;
+  const bool baja = MINUSCULA(L) != L;
+  if (a.REAL != nullptr) {
+    const ucntrl::TCTRLNREALINC& c = *a.REAL;
+    for (int sentido : {1, -1}) {
+      if (sentido < 0 && !baja) break;
+      double v = *c.PVAR;
+      for (int k = 1; k <= LIMITE; ++k) {
+        const double antes = v;
+        if (sentido > 0) {
+          v = v + c.INCVAL;
+          if (v > c.MAXVAL) v = c.MAXVAL;
+        } else {
+          v = v - c.INCVAL;
+          if (v < c.MINVAL) v = c.MINVAL;
+        }
+        if (!(v != antes)) break;  // stuck (also a NaN)
+        lista.push_back({v, sentido * k});
+      }
+    }
+  } else {
+    const ucntrl::TCTRLNENTERO& c = *a.ENTERO;
+    for (int sentido : {1, -1}) {
+      if (sentido < 0 && !baja) break;
+      std::int32_t v = *c.PVAR;
+      for (int k = 1; k <= LIMITE; ++k) {
+        const std::int32_t antes = v;
+        if (sentido > 0) {
+          const std::int64_t w = static_cast<std::int64_t>(v) + c.INCVAL;
+          v = w > c.MAXVAL ? c.MAXVAL : static_cast<std::int32_t>(w);
+        } else {
+          const std::int64_t w = static_cast<std::int64_t>(v) - c.INCVAL;
+          v = w < c.MINVAL ? c.MINVAL : static_cast<std::int32_t>(w);
+        }
+        if (v == antes) break;
+        lista.push_back({static_cast<double>(v), sentido * k});
+      }
+    }
+  }
+  return lista;
+}
+
+// How many keys bring the parameter to `valor` (within a millionth of a
+// step); false, with the reason naming the nearest reachable values, when no
+// number of keys does.
+bool TECLASPARA(const TAJUSTABLE& a, double valor, const std::string& opcion, int& teclas,
+                std::string& error) {
+  const std::vector<TALCANZABLE> lista = ALCANZABLES(a);
+  const double tolerancia = 1e-6 * std::fabs(a.PASO());
+  bool hallado = false;
+  const TALCANZABLE* abajo = nullptr;
+  const TALCANZABLE* arriba = nullptr;
+  for (const TALCANZABLE& r : lista) {
+    if (std::fabs(r.VALOR - valor) <= tolerancia) {
+      if (!hallado || std::abs(r.TECLAS) < std::abs(teclas)) teclas = r.TECLAS;
+      hallado = true;
+    } else if (r.VALOR < valor) {
+      if (abajo == nullptr || r.VALOR > abajo->VALOR) abajo = &r;
+    } else if (r.VALOR > valor) {
+      if (arriba == nullptr || r.VALOR < arriba->VALOR) arriba = &r;
+    }
+  }
+  if (hallado) return true;
+  std::string cercanos;
+  if (abajo != nullptr && arriba != nullptr) {
+    cercanos = "the nearest values it takes are " + NUMERO(abajo->VALOR) + " and " +
+               NUMERO(arriba->VALOR);
+  } else if (abajo != nullptr || arriba != nullptr) {
+    cercanos = "the nearest value it takes is " + NUMERO((abajo != nullptr ? abajo : arriba)->VALOR);
+  }
+  error = opcion + ": " + std::string(1, a.CONTROL->LETRACONTROL) + ") " +
+          horrores::CP850ToUTF8(a.NOMBRE()) + " does not take " + NUMERO(valor) +
+          " (its keys go from " + NUMERO(a.VALOR()) + " in steps of " + NUMERO(a.PASO()) +
+          " within " + NUMERO(a.MINIMO()) + " to " + NUMERO(a.MAXIMO()) + ")" +
+          (cercanos.empty() ? "" : "; " + cercanos);
+  return false;
+}
+
+// The one parameter with key `letra`; false with the reason otherwise.
+bool BUSCARAJUSTABLE(char letra, const std::string& opcion, TAJUSTABLE& a, std::string& error) {
+  std::string claves;
+  int hallados = 0;
+  for (const TAJUSTABLE& x : AJUSTABLES()) {
+    claves += (claves.empty() ? "" : ", ") + std::string(1, x.CONTROL->LETRACONTROL) + ") " +
+              horrores::CP850ToUTF8(x.NOMBRE());
+    if (x.CONTROL->LETRACONTROL == letra) {
+      a = x;
+      ++hallados;
+    }
+  }
+  if (hallados == 1) return true;
+  if (hallados == 0) {
+    error = opcion + ": no panel parameter has the key " + std::string(1, letra) +
+            " (the parameters are " + (claves.empty() ? "none" : claves) + ")";
+  } else {
+    error = opcion + ": the key " + std::string(1, letra) +
+            " moves more than one parameter; it cannot set one alone";
+  }
+  return false;
+}
+
 // ---- the run -----------------------------------------------------------------
 
 struct TESTADO {
   const OPCIONES* OPC = nullptr;
-  std::deque<char> PENDIENTES;  // keys not yet handed to the keyboard buffer
-  int BARRIDO = 0;              // completed sweeps
+  std::vector<TFIJAR> FIJAR;     // applied before the first sweep, in order
+  const TVARIAR* VARIAR = nullptr;  // every value checked before the first sweep
+  std::deque<char> PENDIENTES;   // keys not yet handed to the keyboard buffer
+  int BARRIDO = 0;               // completed sweeps
+  int MINIMO = 0;                // sweeps to run at least
+  bool ASENTAR = false;          // go on until the displays settle
+  int ULTIMATECLA = 0;           // the sweep in which the last key was handed over
+  bool PROLONGADO = false;       // keys were left at the sweep that should have been the last
+  bool FINAL = false;            // this sweep end is the last one
+  bool ASENTADO = true;
+  std::vector<std::vector<double>> HISTORIA;  // displays at each sweep end, the last three
   int64_t PESCAS = 0;
   int64_t CIRT1S = 0;
   int64_t FUNCSRS = 0;
   std::chrono::steady_clock::time_point INICIO;
   TRESUMEN RESUMEN;
   bool FALLOARCHIVO = false;
+  bool FIJADO = false;
+  std::string ERRORUSO;  // a --set or --vary value the panel cannot take
+  std::string NOTA;
   cytipos::EXTPROC CIRT1 = nullptr;
   cytipos::EXTONEREALPARPROC FUNCSR = nullptr;
+  cytipos::EXTPROC INICIOCIRCUITO = nullptr;
 };
 
 TESTADO E;
@@ -96,9 +334,55 @@ void FUNCSRCONTADO(double t) {
 }
 
 void ENCOLAR(int barrido) {
-  if (barrido < static_cast<int>(E.OPC->TECLAS.size())) {
-    for (char c : E.OPC->TECLAS[barrido]) E.PENDIENTES.push_back(c);
+  const auto t = E.OPC->TECLAS.find(barrido);
+  if (t != E.OPC->TECLAS.end()) {
+    for (char c : t->second) E.PENDIENTES.push_back(c);
   }
+}
+
+// Checks every --set and --vary value against the panel as the circuit has
+// just built it, then types the keys of the --set values. The first reason
+// found ends the run before anything is typed.
+std::string FIJARCONTROLES() {
+  std::vector<std::pair<TAJUSTABLE, int>> plan;
+  std::string error;
+  for (const TFIJAR& f : E.FIJAR) {
+    TAJUSTABLE a;
+    int teclas = 0;
+    const std::string opcion = "--set " + std::string(1, f.LETRA) + "=" + NUMERO(f.VALOR);
+    if (!BUSCARAJUSTABLE(f.LETRA, opcion, a, error)) return error;
+    if (!TECLASPARA(a, f.VALOR, opcion, teclas, error)) return error;
+    plan.emplace_back(a, teclas);
+  }
+  if (E.VARIAR != nullptr && E.VARIAR->LETRA != 0) {
+    TAJUSTABLE a;
+    int teclas = 0;
+    const std::string opcion = "--vary " + std::string(1, E.VARIAR->LETRA) + "=" + E.VARIAR->TEXTO;
+    if (!BUSCARAJUSTABLE(E.VARIAR->LETRA, opcion, a, error)) return error;
+    for (double v : E.VARIAR->VALORES) {
+      if (!TECLASPARA(a, v, opcion + " (value " + NUMERO(v) + ")", teclas, error)) return error;
+    }
+  }
+  // Typing the keys, as the panel would receive them.
+  for (const auto& [a, teclas] : plan) {
+    const char L = a.CONTROL->LETRACONTROL;
+    for (int k = 0; k < std::abs(teclas); ++k) {
+      ucntrl::CONTROLES.ACTUARONKEY(teclas > 0 ? L : MINUSCULA(L));
+    }
+  }
+  return "";
+}
+
+// In place of the circuit's start-up hook: the panel exists by the first
+// call, and the circuit's own start-up then sees the values set.
+void INICIOLOTE() {
+  if (!E.FIJADO) {
+    E.FIJADO = true;
+    E.ERRORUSO = FIJARCONTROLES();
+    // A run that cannot go on only finishes its first sweep, without drawing.
+    if (!E.ERRORUSO.empty()) wingraph::SetNullDrawing(true);
+  }
+  E.INICIOCIRCUITO();
 }
 
 // Formulations and step evaluations are counted on the circuit's own hooks:
@@ -108,29 +392,82 @@ void ENCOLAR(int barrido) {
 void ENGANCHADO() {
   E.CIRT1 = filusr::CIRT1;
   E.FUNCSR = filusr::FUNCSR;
+  E.INICIOCIRCUITO = filusr::INICIO;
   filusr::CIRT1 = CIRT1CONTADO;
   filusr::FUNCSR = FUNCSRCONTADO;
+  filusr::INICIO = INICIOLOTE;
 }
 
 // Runs before the panel's polling pass of the same step, so a key handed over
 // here is read in that pass; one at a time, so the ring never overflows.
 void PASO() {
   ++E.PESCAS;
+  if (!E.ERRORUSO.empty() || E.FINAL) return;
   if (!E.PENDIENTES.empty() && !wingraph::KeyPressed()) {
     headless::InjectChar(E.PENDIENTES.front());
     E.PENDIENTES.pop_front();
+    E.ULTIMATECLA = E.BARRIDO + 1;
   }
+}
+
+// Whether this sweep end is the last as far as the sweep count and the key
+// script go. Every scripted key is typed: when keys are left at the sweep
+// that should have been the last, the run goes on until they are typed and
+// one whole sweep has run after the last of them.
+bool FINALDEGUION() {
+  const bool quedan = !E.PENDIENTES.empty() || wingraph::KeyPressed();
+  if (E.BARRIDO < E.MINIMO) return false;
+  if (quedan) {
+    E.PROLONGADO = true;
+    return false;
+  }
+  return !E.PROLONGADO || E.BARRIDO > E.ULTIMATECLA;
 }
 
 void BARRIDOCOMPLETO() {
   ++E.BARRIDO;
-  if (E.BARRIDO == E.OPC->BARRIDOS && !E.OPC->PNG.empty()) {
+  if (!E.ERRORUSO.empty()) return;
+  E.FINAL = FINALDEGUION();
+  if (E.FINAL && !E.OPC->PNG.empty()) {
     if (!wingraph::SaveScreenshot(E.OPC->PNG)) {
       std::cerr << "korvel-batch: cannot write " << E.OPC->PNG << "\n";
       E.FALLOARCHIVO = true;
     }
   }
   ENCOLAR(E.BARRIDO + 1);
+}
+
+// A display has settled when its change over the last sweep is below half a
+// unit of the last digit the panel shows and, if the changes shrink from
+// sweep to sweep (a decaying transient), so is the change still to come when
+// they keep shrinking by the same ratio; changes that do not shrink (the
+// jitter of the adaptive step) must stay below a tenth of that.
+bool ASENTADO() {
+  const std::size_t n = E.HISTORIA.size();
+  if (n < 3) return false;
+  const std::vector<double>& a = E.HISTORIA[n - 3];
+  const std::vector<double>& b = E.HISTORIA[n - 2];
+  const std::vector<double>& c = E.HISTORIA[n - 1];
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    if (std::isnan(c[i]) && std::isnan(b[i])) continue;
+    const auto* d = dynamic_cast<const ucntrl::TDSPLYNREAL*>(ucntrl::DISPLAYS.LISTA[i].get());
+    const int decimales = d != nullptr ? d->DECIMALES : 3;
+    const double media =
+        decimales >= 0 ? 0.5 * std::pow(10.0, -decimales) : 0.025 * std::fabs(c[i]);
+    const double d1 = std::fabs(c[i] - b[i]);
+    const double d0 = std::fabs(b[i] - a[i]);
+    if (d1 == 0.0) continue;
+    if (!(d1 <= media)) return false;
+    if (d1 < d0) {
+      // Shrinking, as a decaying transient does: what is still to come.
+      const double r = d1 / d0;
+      if (!(d1 * r / (1.0 - r) <= media)) return false;
+    } else if (!(d1 <= 0.1 * media)) {
+      // Not shrinking: only a jitter far below the last digit counts as settled.
+      return false;
+    }
+  }
+  return true;
 }
 
 // Memory contents oldest first, then the spectrum from the last FFT.
@@ -152,7 +489,24 @@ void ESCRIBIRCSV(std::ostream& csv) {
 }
 
 void BARRIDOMEDIDO() {
-  if (E.BARRIDO < E.OPC->BARRIDOS) return;
+  if (!E.ERRORUSO.empty()) {
+    esqueleto::DETENER = true;
+    return;
+  }
+  if (E.ASENTAR) {
+    std::vector<double> valores;
+    for (const auto& p : ucntrl::DISPLAYS.LISTA) {
+      const auto* d = dynamic_cast<const ucntrl::TCTRLNREALINC*>(p.get());
+      valores.push_back(d != nullptr ? *d->PVAR : NAN);
+    }
+    E.HISTORIA.push_back(std::move(valores));
+    if (E.HISTORIA.size() > 3) E.HISTORIA.erase(E.HISTORIA.begin());
+    if (E.FINAL) {
+      E.ASENTADO = ASENTADO();
+      if (!E.ASENTADO && E.BARRIDO < BARRIDOSMAXIMOS) E.FINAL = false;
+    }
+  }
+  if (!E.FINAL) return;
   const auto ahora = std::chrono::steady_clock::now();
   TRESUMEN& r = E.RESUMEN;
   r.BARRIDOS = E.BARRIDO;
@@ -161,6 +515,17 @@ void BARRIDOMEDIDO() {
   r.FORMULACIONES = E.CIRT1S - 1;  // the sizing pass stamps too
   r.ACEPTADOS = E.PESCAS - 1;      // the first PESCA comes before any step
   r.RECHAZADOS = E.FUNCSRS - r.FORMULACIONES - r.ACEPTADOS;
+  if (E.PROLONGADO) {
+    E.NOTA = "the scripted keys did not all fit in " + std::to_string(E.MINIMO) +
+             (E.MINIMO == 1 ? " sweep" : " sweeps") + "; the run went on to sweep " +
+             std::to_string(E.BARRIDO) +
+             ", one whole sweep after the last key was typed (sweep " +
+             std::to_string(E.ULTIMATECLA) + ")";
+  }
+  if (E.ASENTAR && !E.ASENTADO) {
+    E.NOTA += std::string(E.NOTA.empty() ? "" : "; ") + "the displays had not settled after " +
+              std::to_string(E.BARRIDO) + " sweeps";
+  }
   if (!E.OPC->CSV.empty()) {
     std::ofstream csv(E.OPC->CSV);
     ESCRIBIRCSV(csv);
@@ -173,17 +538,47 @@ void BARRIDOMEDIDO() {
   esqueleto::DETENER = true;
 }
 
+// Modules initialised once per process; a --vary run forks its points from
+// a process in this state, so each starts as fresh as a new program.
+void PREPARAR() {
+  setenv("KORVEL_VIDEO", "headless", 1);
+  circuitos::INICIARMODULOS();
+}
+
+// One run of the circuit with the given parameter values; the outcome is in E.
+void CORRER(const OPCIONES& opciones, const std::vector<TFIJAR>& fijar, const TVARIAR* variar) {
+  E = TESTADO{};
+  E.OPC = &opciones;
+  E.FIJAR = fijar;
+  E.VARIAR = variar;
+  E.ASENTAR = variar != nullptr && !opciones.BARRIDOSDADOS;
+  E.MINIMO = opciones.BARRIDOS;
+  if (E.ASENTAR) {
+    E.MINIMO = BARRIDOSMINIMOS;
+    if (!opciones.TECLAS.empty()) E.MINIMO = std::max(E.MINIMO, opciones.TECLAS.rbegin()->first);
+  }
+  esqueleto::OBSERVADOR = {ENGANCHADO, PASO, BARRIDOCOMPLETO, BARRIDOMEDIDO};
+  esqueleto::DETENER = false;
+  ENCOLAR(1);
+
+  // The run opens the surface itself; opening it first changes nothing but
+  // lets null drawing start before the first frame is drawn.
+  traxp::INICIEGR();
+  wingraph::SetNullDrawing(opciones.SINDIBUJO);
+
+  E.INICIO = std::chrono::steady_clock::now();
+  circuitos::BUSCAR(opciones.CIRCUITO)->RUN();
+  esqueleto::OBSERVADOR = {};
+}
+
 void INFORMAR(std::ostream& salida, int circuito) {
   const TRESUMEN& r = E.RESUMEN;
   char linea[160];
   std::snprintf(linea, sizeof linea, "circuit %02d, %d sweeps\n", circuito, r.BARRIDOS);
   salida << linea;
-  for (const auto& p : ucntrl::CONTROLES.LISTA) {
-    if (dynamic_cast<const ucntrl::TCTRLNREALINC*>(p.get()) != nullptr ||
-        dynamic_cast<const ucntrl::TCTRLNENTERO*>(p.get()) != nullptr) {
-      salida << "control " << p->LETRACONTROL << ") " << horrores::CP850ToUTF8(p->LINEA())
-             << "\n";
-    }
+  for (const TAJUSTABLE& a : AJUSTABLES()) {
+    salida << "control " << a.CONTROL->LETRACONTROL << ") "
+           << horrores::CP850ToUTF8(a.CONTROL->LINEA()) << "\n";
   }
   for (const auto& p : ucntrl::DISPLAYS.LISTA) {
     salida << "display " << horrores::CP850ToUTF8(p->LINEA()) << "\n";
@@ -195,28 +590,453 @@ void INFORMAR(std::ostream& salida, int circuito) {
                 r.TIEMPOSIMULADO, r.TIEMPOREAL, razon, static_cast<long long>(r.ACEPTADOS),
                 static_cast<long long>(r.RECHAZADOS), static_cast<long long>(r.FORMULACIONES));
   salida << linea;
+  if (!E.NOTA.empty()) salida << "note: " << E.NOTA << "\n";
 }
+
+// ---- --vary: one child process per value ---------------------------------------
+
+// A parameter or display as a point used or measured it. Names in CP850.
+struct TVALOR {
+  char LETRA = 0;
+  int DECIMALES = 0;
+  double VALOR = 0.0;
+  std::string NOMBRE;
+  std::string LINEA;
+};
+
+struct TPUNTO {
+  TRESUMEN RESUMEN;
+  bool ASENTADO = true;
+  std::string NOTA;
+  std::vector<TVALOR> CONTROLES;
+  std::vector<TVALOR> DISPLAYS;
+};
+
+std::vector<std::string> CAMPOS(const std::string& linea) {
+  std::vector<std::string> campos;
+  std::stringstream s(linea);
+  std::string campo;
+  while (std::getline(s, campo, '\t')) campos.push_back(campo);
+  return campos;
+}
+
+// What a point sends back to the parent: one line per item, fields split by tabs.
+std::string SERIALIZAR() {
+  std::ostringstream s;
+  s.precision(17);
+  const TRESUMEN& r = E.RESUMEN;
+  s << "S\t" << r.BARRIDOS << "\t" << r.ACEPTADOS << "\t" << r.RECHAZADOS << "\t"
+    << r.FORMULACIONES << "\t" << r.TIEMPOREAL << "\t" << r.TIEMPOSIMULADO << "\t"
+    << (E.ASENTADO ? 1 : 0) << "\n";
+  for (const TAJUSTABLE& a : AJUSTABLES()) {
+    s << "C\t" << a.CONTROL->LETRACONTROL << "\t" << a.DECIMALES() << "\t" << a.VALOR() << "\t"
+      << a.NOMBRE() << "\t" << a.CONTROL->LINEA() << "\n";
+  }
+  for (const auto& p : ucntrl::DISPLAYS.LISTA) {
+    const auto* d = dynamic_cast<const ucntrl::TCTRLNREALINC*>(p.get());
+    if (d == nullptr) continue;
+    s << "D\t" << d->DECIMALES << "\t" << *d->PVAR << "\t" << NOMBRE(d->TEXTO1, d->TEXTO2) << "\t"
+      << d->LINEA() << "\n";
+  }
+  if (!E.NOTA.empty()) s << "N\t" << E.NOTA << "\n";
+  return s.str();
+}
+
+bool DESERIALIZAR(const std::string& datos, TPUNTO& p) {
+  std::istringstream lineas(datos);
+  std::string linea;
+  bool resumen = false;
+  while (std::getline(lineas, linea)) {
+    const std::vector<std::string> c = CAMPOS(linea);
+    if (c.empty()) continue;
+    if (c[0] == "S" && c.size() == 8) {
+      p.RESUMEN.BARRIDOS = std::stoi(c[1]);
+      p.RESUMEN.ACEPTADOS = std::stoll(c[2]);
+      p.RESUMEN.RECHAZADOS = std::stoll(c[3]);
+      p.RESUMEN.FORMULACIONES = std::stoll(c[4]);
+      p.RESUMEN.TIEMPOREAL = std::stod(c[5]);
+      p.RESUMEN.TIEMPOSIMULADO = std::stod(c[6]);
+      p.ASENTADO = c[7] == "1";
+      resumen = true;
+    } else if (c[0] == "C" && c.size() == 6) {
+      p.CONTROLES.push_back({c[1][0], std::stoi(c[2]), std::stod(c[3]), c[4], c[5]});
+    } else if (c[0] == "D" && c.size() == 5) {
+      p.DISPLAYS.push_back({0, std::stoi(c[1]), std::stod(c[2]), c[3], c[4]});
+    } else if (c[0] == "N" && c.size() == 2) {
+      p.NOTA = c[1];
+    }
+  }
+  return resumen;
+}
+
+void ESCRIBIRTODO(int fd, const std::string& datos) {
+  std::size_t hecho = 0;
+  while (hecho < datos.size()) {
+    const ssize_t n = write(fd, datos.data() + hecho, datos.size() - hecho);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    hecho += static_cast<std::size_t>(n);
+  }
+}
+
+// Runs the circuit once with the varied parameter at `valor`, in a child
+// process forked from the freshly initialised runner. 0 with the point
+// filled; 2 with `error` for a value the panel cannot take; 1 otherwise.
+int PUNTO(const OPCIONES& o, double valor, TPUNTO& punto, std::string& error) {
+  int tubo[2];
+  if (pipe(tubo) != 0) {
+    error = std::string("cannot create a pipe: ") + std::strerror(errno);
+    return 1;
+  }
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) {
+    error = std::string("cannot start a run: ") + std::strerror(errno);
+    close(tubo[0]);
+    close(tubo[1]);
+    return 1;
+  }
+  if (pid == 0) {
+    close(tubo[0]);
+    OPCIONES h = o;
+    h.PNG.clear();
+    h.CSV.clear();
+    h.SINDIBUJO = true;  // nobody sees a point's screen
+    std::vector<TFIJAR> fijar = o.FIJAR;
+    fijar.push_back({o.VARIAR.LETRA, valor});
+    CORRER(h, fijar, &o.VARIAR);
+    if (!E.ERRORUSO.empty()) {
+      ESCRIBIRTODO(tubo[1], "E\t" + E.ERRORUSO + "\n");
+      _exit(2);
+    }
+    ESCRIBIRTODO(tubo[1], SERIALIZAR());
+    _exit(0);
+  }
+  close(tubo[1]);
+  std::string datos;
+  char bloque[4096];
+  for (;;) {
+    const ssize_t n = read(tubo[0], bloque, sizeof bloque);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    datos.append(bloque, static_cast<std::size_t>(n));
+  }
+  close(tubo[0]);
+  int estado = 0;
+  while (waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(estado) && WEXITSTATUS(estado) == 2 && datos.rfind("E\t", 0) == 0) {
+    error = datos.substr(2);
+    while (!error.empty() && error.back() == '\n') error.pop_back();
+    return 2;
+  }
+  if (WIFSIGNALED(estado)) {
+    error = "the run was killed by signal " + std::to_string(WTERMSIG(estado));
+    return 1;
+  }
+  if (!DESERIALIZAR(datos, punto)) {
+    error = "the run ended without a result (exit code " +
+            std::to_string(WIFEXITED(estado) ? WEXITSTATUS(estado) : -1) +
+            ": a fatal error of the circuit, or a scripted key that left it)";
+    return 1;
+  }
+  return 0;
+}
+
+// The column of the varied parameter first, then the other parameters.
+std::vector<std::size_t> ORDENCONTROLES(const TPUNTO& p, char letra) {
+  std::vector<std::size_t> orden;
+  for (std::size_t i = 0; i < p.CONTROLES.size(); ++i) {
+    if (p.CONTROLES[i].LETRA == letra) orden.insert(orden.begin(), i);
+    else orden.push_back(i);
+  }
+  return orden;
+}
+
+std::string CSVCAMPO(const std::string& texto) {
+  if (texto.find_first_of(",\"") == std::string::npos) return texto;
+  std::string s = "\"";
+  for (char c : texto) s += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return s + "\"";
+}
+
+std::string CONDECIMALES(double v, int decimales) { return ucntrl::FORMATOREAL(v, 0, decimales); }
+
+void INFORMARVARIAR(std::ostream& salida, const OPCIONES& o, const std::vector<TPUNTO>& puntos,
+                    double tiemporeal) {
+  const TPUNTO& p0 = puntos.front();
+  const std::vector<std::size_t> orden = ORDENCONTROLES(p0, o.VARIAR.LETRA);
+  const TVALOR& variado = p0.CONTROLES[orden.front()];
+  int bmin = puntos.front().RESUMEN.BARRIDOS, bmax = bmin;
+  for (const TPUNTO& p : puntos) {
+    bmin = std::min(bmin, p.RESUMEN.BARRIDOS);
+    bmax = std::max(bmax, p.RESUMEN.BARRIDOS);
+  }
+  char linea[200];
+  std::snprintf(linea, sizeof linea, "circuit %02d, %c) %s over %s: %zu runs of ", o.CIRCUITO,
+                variado.LETRA, horrores::CP850ToUTF8(variado.NOMBRE).c_str(),
+                o.VARIAR.TEXTO.c_str(), puntos.size());
+  salida << linea;
+  if (o.BARRIDOSDADOS || bmin == bmax) {
+    salida << bmin << " sweeps" << (o.BARRIDOSDADOS ? "" : " (settled)") << "\n";
+  } else {
+    salida << bmin << " to " << bmax << " sweeps (until settled)\n";
+  }
+  for (std::size_t k = 1; k < orden.size(); ++k) {
+    const TVALOR& c = p0.CONTROLES[orden[k]];
+    salida << "control " << c.LETRA << ") " << horrores::CP850ToUTF8(c.LINEA) << "\n";
+  }
+  // The table: the varied parameter, each display as the panel shows it, sweeps.
+  std::vector<std::vector<std::string>> tabla(puntos.size() + 1);
+  tabla[0].push_back(horrores::CP850ToUTF8(variado.NOMBRE));
+  for (const TVALOR& d : p0.DISPLAYS) tabla[0].push_back(horrores::CP850ToUTF8(d.NOMBRE));
+  tabla[0].push_back("sweeps");
+  for (std::size_t i = 0; i < puntos.size(); ++i) {
+    const TPUNTO& p = puntos[i];
+    const TVALOR& c = p.CONTROLES[orden.front()];
+    tabla[i + 1].push_back(CONDECIMALES(c.VALOR, c.DECIMALES));
+    for (const TVALOR& d : p.DISPLAYS) tabla[i + 1].push_back(CONDECIMALES(d.VALOR, d.DECIMALES));
+    tabla[i + 1].push_back(std::to_string(p.RESUMEN.BARRIDOS));
+  }
+  std::vector<std::size_t> ancho(tabla[0].size(), 0);
+  const auto largo = [](const std::string& s) {  // characters, not UTF-8 bytes
+    std::size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+  };
+  for (const auto& fila : tabla) {
+    for (std::size_t j = 0; j < fila.size() && j < ancho.size(); ++j) {
+      ancho[j] = std::max(ancho[j], largo(fila[j]));
+    }
+  }
+  for (const auto& fila : tabla) {
+    std::string texto;
+    for (std::size_t j = 0; j < fila.size() && j < ancho.size(); ++j) {
+      texto += std::string(ancho[j] - largo(fila[j]) + (j == 0 ? 0 : 2), ' ') + fila[j];
+    }
+    salida << texto << "\n";
+  }
+  for (std::size_t i = 0; i < puntos.size(); ++i) {
+    if (!puntos[i].NOTA.empty()) {
+      salida << "note: at " << NUMERO(o.VARIAR.VALORES[i]) << ": " << puntos[i].NOTA << "\n";
+    }
+  }
+  std::snprintf(linea, sizeof linea, "wall time: %.6f s\n", tiemporeal);
+  salida << linea;
+}
+
+bool ESCRIBIRCSVVARIAR(const std::string& archivo, const OPCIONES& o,
+                       const std::vector<TPUNTO>& puntos) {
+  const std::vector<std::size_t> orden = ORDENCONTROLES(puntos.front(), o.VARIAR.LETRA);
+  std::ofstream csv(archivo);
+  csv.precision(10);
+  std::string cabecera;
+  for (std::size_t k : orden) {
+    cabecera += CSVCAMPO(horrores::CP850ToUTF8(puntos.front().CONTROLES[k].NOMBRE)) + ",";
+  }
+  for (const TVALOR& d : puntos.front().DISPLAYS) {
+    cabecera += CSVCAMPO(horrores::CP850ToUTF8(d.NOMBRE)) + ",";
+  }
+  csv << cabecera << "sweeps\n";
+  for (const TPUNTO& p : puntos) {
+    for (std::size_t k : orden) csv << p.CONTROLES[k].VALOR << ",";
+    for (const TVALOR& d : p.DISPLAYS) csv << d.VALOR << ",";
+    csv << p.RESUMEN.BARRIDOS << "\n";
+  }
+  csv.close();
+  return static_cast<bool>(csv);
+}
+
+int EJECUTARVARIAR(const OPCIONES& o, std::ostream& salida, std::string& error) {
+  const auto inicio = std::chrono::steady_clock::now();
+  const bool progreso = isatty(STDERR_FILENO) != 0 && o.VARIAR.VALORES.size() > 1;
+  std::vector<TPUNTO> puntos;
+  for (std::size_t i = 0; i < o.VARIAR.VALORES.size(); ++i) {
+    if (progreso) {
+      std::fprintf(stderr, "\rkorvel-batch: run %zu of %zu (%c = %s)   ", i + 1,
+                   o.VARIAR.VALORES.size(), o.VARIAR.LETRA, NUMERO(o.VARIAR.VALORES[i]).c_str());
+      std::fflush(stderr);
+    }
+    TPUNTO p;
+    std::string motivo;
+    const int codigo = PUNTO(o, o.VARIAR.VALORES[i], p, motivo);
+    if (codigo != 0) {
+      if (progreso) std::fprintf(stderr, "\n");
+      error = codigo == 2 ? motivo
+                          : "run at " + std::string(1, o.VARIAR.LETRA) + " = " +
+                                NUMERO(o.VARIAR.VALORES[i]) + " failed: " + motivo;
+      return codigo;
+    }
+    puntos.push_back(std::move(p));
+  }
+  if (progreso) std::fprintf(stderr, "\r%*s\r", 60, "");
+  const double tiemporeal =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+
+  int codigo = 0;
+  if (!o.CSV.empty() && !ESCRIBIRCSVVARIAR(o.CSV, o, puntos)) {
+    std::cerr << "korvel-batch: cannot write " << o.CSV << "\n";
+    codigo = 1;
+  }
+  if (!o.PNG.empty()) {
+    const std::vector<std::size_t> orden = ORDENCONTROLES(puntos.front(), o.VARIAR.LETRA);
+    TGRAFICO g;
+    g.NOMBREX = puntos.front().CONTROLES[orden.front()].NOMBRE;
+    for (const TVALOR& d : puntos.front().DISPLAYS) {
+      g.NOMBRES.push_back(d.NOMBRE);
+      g.RESOLUCION.push_back(d.DECIMALES >= 0 ? std::pow(10.0, -d.DECIMALES) : 0.0);
+    }
+    g.Y.resize(g.NOMBRES.size());
+    for (const TPUNTO& p : puntos) {
+      g.X.push_back(p.CONTROLES[orden.front()].VALOR);
+      for (std::size_t k = 0; k < g.Y.size() && k < p.DISPLAYS.size(); ++k) {
+        g.Y[k].push_back(p.DISPLAYS[k].VALOR);
+      }
+    }
+    const std::string lado = std::to_string(LADOGRAFICO);
+    setenv("KORVEL_SCREEN", (lado + "x" + lado).c_str(), 1);
+    traxp::INICIEGR();
+    wingraph::SetNullDrawing(false);
+    DIBUJARGRAFICO(g);
+    if (!wingraph::SaveScreenshot(o.PNG)) {
+      std::cerr << "korvel-batch: cannot write " << o.PNG << "\n";
+      codigo = 1;
+    }
+  }
+  INFORMARVARIAR(salida, o, puntos, tiemporeal);
+  return codigo;
+}
+
+// ---- the chart ---------------------------------------------------------------------
+
+// The oscillograph's scale label: nine characters, " 2.0E-002".
+std::string EXPONENCIAL(double v) { return ucntrl::FORMATOREAL(v, 8, -1); }
 
 }  // namespace
 
+void DIBUJARGRAFICO(const TGRAFICO& g) {
+  const int n = static_cast<int>(std::min<std::size_t>(g.Y.size(), traxp::NCANALESMAX + 1));
+  if (n == 0) return;
+  traxp::INICIEGR();
+  wingraph::SetViewPort(0, 0, wingraph::GetMaxX(), wingraph::GetMaxY(), true);
+  // The screen's ground as the panel paints it around the frames.
+  wingraph::SetBkColor(traxp::MARRON);
+  wingraph::ClearViewPort();
+  wingraph::SetBkColor(traxp::COLORDEFFONDO);
+  const int filas = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+  const int columnas = (n + filas - 1) / filas;
+
+  double xmin = NAN, xmax = NAN;
+  for (double x : g.X) {
+    if (!std::isfinite(x)) continue;
+    if (!(x >= xmin)) xmin = x;
+    if (!(x <= xmax)) xmax = x;
+  }
+  if (std::isnan(xmin)) xmin = xmax = 0.0;
+
+  for (int k = 0; k < n; ++k) {
+    const std::vector<double>& y = g.Y[k];
+    double ymin = NAN, ymax = NAN;
+    for (double v : y) {
+      if (!std::isfinite(v)) continue;
+      if (!(v >= ymin)) ymin = v;
+      if (!(v <= ymax)) ymax = v;
+    }
+    if (std::isnan(ymin)) ymin = ymax = 0.0;
+    const double resolucion = k < static_cast<int>(g.RESOLUCION.size()) ? g.RESOLUCION[k] : 0.0;
+    if (ymax - ymin < 8.0 * resolucion) {
+      const double centro = 0.5 * (ymin + ymax);
+      ymin = centro - 4.0 * resolucion;
+      ymax = centro + 4.0 * resolucion;
+    }
+    double x1 = xmin, x2 = xmax, dx = 0.0;
+    int32_t nx = 10;
+    autoesca::ESCALA125N(x1, x2, dx, nx, 1);
+    double y1 = ymin, y2 = ymax, dy = 0.0;
+    int32_t ny = 8;
+    autoesca::ESCALA125N(y1, y2, dy, ny, 1);
+
+    // Channel k in column k / filas, row k % filas, numbered as SUBPLOT numbers them.
+    traxp::GRIDX = nx;
+    traxp::GRIDY = ny;
+    traxp::ACTIVECANAL(k);
+    traxp::DEFINACANAL(columnas, k / filas + 1, filas, k % filas + 1, x1, dx, y1, dy, COLORCURVA);
+    traxp::BORRECANAL(k, traxp::NEGRO);
+    traxp::DESLIGUE(k);
+    traxp::GRID();
+    traxp::BORDE();
+    traxp::TITULO(k < static_cast<int>(g.NOMBRES.size()) ? g.NOMBRES[k] : "");
+    traxp::XLABEL(g.NOMBREX + ":" + EXPONENCIAL(dx) + "/DIV desde " + NUMERO(x1));
+    traxp::YLABEL(EXPONENCIAL(dy) + "/DIV desde " + NUMERO(y1));
+
+    const std::size_t m = std::min(g.X.size(), y.size());
+    for (std::size_t i = 0; i < m; ++i) {
+      if (std::isfinite(g.X[i]) && std::isfinite(y[i])) {
+        traxp::TRAZOXY(k, g.X[i], y[i]);
+      } else {
+        traxp::DESLIGUE(k);
+      }
+    }
+    // A cross of 7 pixels on every point.
+    const traxp::CUADRO& c = traxp::CANAL[k];
+    const double px = 3.0 * (c.X2 - c.X1) / std::max(1, c.XP2 - c.XP1);
+    const double py = 3.0 * (c.Y2 - c.Y1) / std::max(1, c.YP2 - c.YP1);
+    for (std::size_t i = 0; i < m; ++i) {
+      if (!std::isfinite(g.X[i]) || !std::isfinite(y[i])) continue;
+      traxp::DESLIGUE(k);
+      traxp::TRAZOXY(k, g.X[i] - px, y[i]);
+      traxp::TRAZOXY(k, g.X[i] + px, y[i]);
+      traxp::DESLIGUE(k);
+      traxp::TRAZOXY(k, g.X[i], y[i] - py);
+      traxp::TRAZOXY(k, g.X[i], y[i] + py);
+    }
+    traxp::DESLIGUE(k);
+  }
+  traxp::GRIDX = 10;
+  traxp::GRIDY = 10;
+}
+
+bool TECLASPARAVALOR(const ucntrl::TCTRL& control, double valor, int& teclas, std::string& error) {
+  TAJUSTABLE a;
+  a.CONTROL = const_cast<ucntrl::TCTRL*>(&control);
+  a.REAL = dynamic_cast<ucntrl::TCTRLNREALINC*>(a.CONTROL);
+  a.ENTERO = dynamic_cast<ucntrl::TCTRLNENTERO*>(a.CONTROL);
+  if ((a.REAL == nullptr && a.ENTERO == nullptr) || dynamic_cast<ucntrl::TDSPLYNREAL*>(a.CONTROL)) {
+    error = "not a panel parameter";
+    return false;
+  }
+  teclas = 0;
+  return TECLASPARA(a, valor, std::string(1, control.LETRACONTROL) + "=" + NUMERO(valor), teclas,
+                    error);
+}
+
 std::string USO() {
-  return "usage: korvel-batch CIRCUIT [--sweeps N] [--keys SCRIPT] [--png FILE] [--csv FILE] "
-         "[--no-draw]\n"
-         "  CIRCUIT      1, 2, 4..11 (also 01 or Sim01)\n"
-         "  --sweeps N   sweeps to run, N >= 1 (default 3)\n"
-         "  --keys S     keys typed at the start of a sweep, e.g. 2:FFF,4:m\n"
-         "  --png FILE   the screen at the end of the last sweep\n"
-         "  --csv FILE   every memory's last window and spectrum\n"
-         "  --no-draw    time the simulation without drawing\n";
+  return "usage: korvel-batch CIRCUIT [--sweeps N] [--keys SCRIPT] [--set KEY=VALUE]...\n"
+         "                    [--vary KEY=FROM:TO:STEP] [--png FILE] [--csv FILE] [--no-draw]\n"
+         "  CIRCUIT        1, 2, 4..11 (also 01 or Sim01)\n"
+         "  --sweeps N     sweeps to run, N >= 1 (default 3; with --vary: until the\n"
+         "                 displays settle, 3 to 200)\n"
+         "  --keys S       keys typed at the start of a sweep, e.g. 2:FFF,4:m\n"
+         "  --set K=V      the panel parameter with key K at V before the first sweep\n"
+         "                 (a value its keys reach: within its limits, on its steps)\n"
+         "  --vary K=A:B:S one fresh run per value A, A+S, ... up to B; a table of\n"
+         "                 the displays (report, --csv) and a chart of each (--png)\n"
+         "  --png FILE     the screen at the end of the last sweep (with --vary: the chart)\n"
+         "  --csv FILE     every memory's last window and spectrum (with --vary: one\n"
+         "                 row per value with every parameter and display)\n"
+         "  --no-draw      time the simulation without drawing (not with --png)\n";
 }
 
 bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::string& error) {
   o = OPCIONES{};
   std::vector<std::pair<int, std::string>> guion;
   bool hayCircuito = false;
+  bool hayPng = false;
+  bool hayCsv = false;
   for (std::size_t i = 0; i < argumentos.size(); ++i) {
     const std::string& a = argumentos[i];
-    const bool conValor = a == "--sweeps" || a == "--keys" || a == "--png" || a == "--csv";
+    const bool conValor = a == "--sweeps" || a == "--keys" || a == "--png" || a == "--csv" ||
+                          a == "--set" || a == "--vary";
     if (conValor && i + 1 >= argumentos.size()) {
       error = a + " needs a value";
       return false;
@@ -226,12 +1046,39 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
         error = "--sweeps needs a whole number of at least 1, not '" + argumentos[i] + "'";
         return false;
       }
+      o.BARRIDOSDADOS = true;
     } else if (a == "--keys") {
       if (!GUION(argumentos[++i], guion, error)) return false;
-    } else if (a == "--png") {
-      o.PNG = argumentos[++i];
-    } else if (a == "--csv") {
-      o.CSV = argumentos[++i];
+    } else if (a == "--png" || a == "--csv") {
+      const std::string& archivo = argumentos[++i];
+      if (archivo.empty()) {
+        error = a + " needs a file name, not an empty one";
+        return false;
+      }
+      (a == "--png" ? o.PNG : o.CSV) = archivo;
+      (a == "--png" ? hayPng : hayCsv) = true;
+    } else if (a == "--set") {
+      const std::string& texto = argumentos[++i];
+      TFIJAR f;
+      std::string valor;
+      if (!CLAVE(a, texto, f.LETRA, valor, error)) return false;
+      if (!REAL(valor, f.VALOR)) {
+        error = "--set " + texto + ": the value must be a number";
+        return false;
+      }
+      for (const TFIJAR& g : o.FIJAR) {
+        if (g.LETRA == f.LETRA) {
+          error = "--set names the key " + std::string(1, f.LETRA) + " twice";
+          return false;
+        }
+      }
+      o.FIJAR.push_back(f);
+    } else if (a == "--vary") {
+      if (o.VARIAR.LETRA != 0) {
+        error = "only one --vary can be given";
+        return false;
+      }
+      if (!VARIACION(argumentos[++i], o.VARIAR, error)) return false;
     } else if (a == "--no-draw") {
       o.SINDIBUJO = true;
     } else if (!a.empty() && a[0] == '-') {
@@ -258,11 +1105,26 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
     error = "no circuit given";
     return false;
   }
-  o.TECLAS.assign(o.BARRIDOS + 1, "");
+  if (hayPng && o.SINDIBUJO) {
+    error = "--png cannot go with --no-draw (nothing would be drawn)";
+    return false;
+  }
+  for (const TFIJAR& f : o.FIJAR) {
+    if (f.LETRA == o.VARIAR.LETRA) {
+      error = "the key " + std::string(1, f.LETRA) + " is given to both --set and --vary";
+      return false;
+    }
+  }
   for (const auto& [barrido, teclas] : guion) {
-    if (barrido > o.BARRIDOS) {
-      error = "key script names sweep " + std::to_string(barrido) + " of only " +
-              std::to_string(o.BARRIDOS);
+    if (o.BARRIDOSDADOS || o.VARIAR.LETRA == 0) {
+      if (barrido > o.BARRIDOS) {
+        error = "key script names sweep " + std::to_string(barrido) + " of only " +
+                std::to_string(o.BARRIDOS);
+        return false;
+      }
+    } else if (barrido > BARRIDOSMAXIMOS) {
+      error = "key script names sweep " + std::to_string(barrido) + " of at most " +
+              std::to_string(BARRIDOSMAXIMOS);
       return false;
     }
     o.TECLAS[barrido] += teclas;
@@ -270,25 +1132,15 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
   return true;
 }
 
-int EJECUTAR(const OPCIONES& opciones, std::ostream& salida) {
-  setenv("KORVEL_VIDEO", "headless", 1);
-  circuitos::INICIARMODULOS();
+int EJECUTAR(const OPCIONES& opciones, std::ostream& salida, std::string& error) {
+  PREPARAR();
+  if (opciones.VARIAR.LETRA != 0) return EJECUTARVARIAR(opciones, salida, error);
 
-  E = TESTADO{};
-  E.OPC = &opciones;
-  esqueleto::OBSERVADOR = {ENGANCHADO, PASO, BARRIDOCOMPLETO, BARRIDOMEDIDO};
-  esqueleto::DETENER = false;
-  ENCOLAR(1);
-
-  // The run opens the surface itself; opening it first changes nothing but
-  // lets null drawing start before the first frame is drawn.
-  traxp::INICIEGR();
-  wingraph::SetNullDrawing(opciones.SINDIBUJO);
-
-  E.INICIO = std::chrono::steady_clock::now();
-  circuitos::BUSCAR(opciones.CIRCUITO)->RUN();
-
-  esqueleto::OBSERVADOR = {};
+  CORRER(opciones, opciones.FIJAR, nullptr);
+  if (!E.ERRORUSO.empty()) {
+    error = E.ERRORUSO;
+    return 2;
+  }
   INFORMAR(salida, opciones.CIRCUITO);
   return E.FALLOARCHIVO ? 1 : 0;
 }
@@ -300,7 +1152,27 @@ int PRINCIPAL(int argc, char** argv) {
     std::cerr << "korvel-batch: " << error << "\n" << USO();
     return 2;
   }
-  return EJECUTAR(opciones, std::cout);
+  // A closed standard output would be taken over by the first file the run
+  // opens (the trace log), and the report would go there.
+  if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+    std::cerr << "korvel-batch: standard output is closed; the report cannot be written\n";
+    return 1;
+  }
+  std::ostringstream informe;
+  const int codigo = EJECUTAR(opciones, informe, error);
+  if (codigo == 2) {
+    std::cerr << "korvel-batch: " << error << "\n" << USO();
+    return 2;
+  }
+  if (!error.empty()) std::cerr << "korvel-batch: " << error << "\n";
+  const std::string texto = informe.str();
+  if (std::fwrite(texto.data(), 1, texto.size(), stdout) != texto.size() ||
+      std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::cerr << "korvel-batch: cannot write the report to standard output: "
+              << std::strerror(errno) << "\n";
+    return 1;
+  }
+  return codigo;
 }
 
 }  // namespace lote

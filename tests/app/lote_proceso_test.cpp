@@ -1,8 +1,12 @@
 // korvel-batch as a command: usage errors, the report, the CSV and PNG
-// outputs, scripted keys, and the circuits' own exit through the key S.
+// outputs, scripted keys, the circuits' own exit through the key S, faults
+// found by bad input, and the panel parameters set (--set) and varied (--vary).
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -152,6 +156,229 @@ TEST(LoteComando, KeySEndsCircuit02AfterEnterOnTheConsole) {
   ASSERT_TRUE(p.ESPERAR(120.0));
   EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
   EXPECT_EQ(p.SALIDA.find("simulated time"), std::string::npos);
+}
+
+// ---- faults found by bad input, and the usage errors of the new options ------------
+
+// Runs the runner through the shell, so a case can close or redirect its
+// standard output; the arguments reach it unchanged.
+proceso::TRESULTADO LOTEARSH(const std::vector<std::string>& argumentos,
+                             const std::string& redireccion, const std::string& dir) {
+  std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" " + redireccion, LOTE};
+  argv.insert(argv.end(), argumentos.begin(), argumentos.end());
+  return proceso::CORRER(argv, "", 300.0, {}, dir);
+}
+
+std::string LEERARCHIVO(const std::string& archivo) {
+  std::ifstream f(archivo, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(LoteComando, FaultsAndUsageErrorsAsATable) {
+  const proceso::TDIRECTORIO dir("lote_fallos");
+  const std::string l2010F = "1:" + std::string(2010, 'L') + "F";
+  struct {
+    std::vector<std::string> argumentos;
+    std::string redireccion;
+    int codigo;
+    std::string errores;  // in standard error; empty: standard error stays empty
+    std::string salida;   // in standard output; empty: standard output stays empty
+  } casos[] = {
+      // Fault 1: a huge sweep count starts at once (S ends circuit 01 in sweep 1).
+      {{"1", "--sweeps", "999999999", "--keys", "1:S"}, "", 0, "", ""},
+      // Fault 2: a report that cannot be written.
+      {{"1", "--sweeps", "1"}, ">&-", 1, "standard output is closed", ""},
+      {{"1", "--sweeps", "1"}, ">/dev/full", 1, "cannot write the report to standard output", ""},
+      // Fault 3: keys beyond the last sweep are typed; the run goes on and says so.
+      {{"1", "--sweeps", "1", "--keys", l2010F, "--no-draw"}, "", 0, "",
+       "control F) F.P.:  1.0[deg]"},
+      {{"1", "--sweeps", "1", "--keys", l2010F, "--no-draw"}, "", 0, "",
+       "note: the scripted keys did not all fit in 1 sweep; the run went on to sweep"},
+      // Usage errors.
+      {{"1", "--png", ""}, "", 2, "--png needs a file name", ""},
+      {{"1", "--csv", ""}, "", 2, "--csv needs a file name", ""},
+      {{"1", "--png", "a.png", "--no-draw"}, "", 2, "--png cannot go with --no-draw", ""},
+      {{"1", "--set", "f=x"}, "", 2, "--set f=x: the value must be a number", ""},
+      {{"1", "--set", "f=30.5"}, "", 2,
+       "--set F=30.5: F) F.P. [deg] does not take 30.5 (its keys go from 0 in steps of 1 within 0 "
+       "to 180); the nearest values it takes are 30 and 31",
+       ""},
+      {{"2", "--set", "f=181"}, "", 2, "the nearest value it takes is 180", ""},
+      {{"2", "--set", "q=1"}, "", 2,
+       "--set Q=1: no panel parameter has the key Q (the parameters are F) F.P. [deg])", ""},
+      {{"1", "--vary", "f=0:1:0.5"}, "", 2, "--vary F=0:1:0.5 (value 0.5): F) F.P. [deg] does not take 0.5",
+       ""},
+      {{"1", "--vary", "f=2:1:1"}, "", 2, "TO not below FROM", ""},
+      {{"1", "--set", "f=1", "--vary", "f=0:2:1"}, "", 2, "both --set and --vary", ""},
+  };
+  for (const auto& c : casos) {
+    std::string todo;
+    for (const std::string& a : c.argumentos) todo += (a.size() > 40 ? a.substr(0, 40) + "..." : a) + " ";
+    SCOPED_TRACE(todo + c.redireccion);
+    const auto inicio = std::chrono::steady_clock::now();
+    const proceso::TRESULTADO r = LOTEARSH(c.argumentos, c.redireccion, dir);
+    const double segundos =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    ASSERT_TRUE(r.TERMINO);
+    EXPECT_EQ(r.CODIGO, c.codigo) << r.ERRORES;
+    if (c.errores.empty()) {
+      EXPECT_EQ(r.ERRORES, "");
+    } else {
+      EXPECT_EQ(r.ERRORES.rfind("korvel-batch: ", 0), 0u) << r.ERRORES;
+      EXPECT_NE(r.ERRORES.find(c.errores), std::string::npos) << r.ERRORES;
+    }
+    if (c.codigo == 2) {
+      EXPECT_NE(r.ERRORES.find("usage: korvel-batch CIRCUIT"), std::string::npos) << r.ERRORES;
+    }
+    if (c.salida.empty()) {
+      EXPECT_EQ(r.SALIDA, "");
+    } else {
+      EXPECT_NE(r.SALIDA.find(c.salida), std::string::npos) << r.SALIDA;
+    }
+    EXPECT_LT(segundos, 60.0);
+    // The report never lands in the trace log that takes a closed descriptor 1.
+    EXPECT_EQ(LEERARCHIVO(dir.RUTA + "/korvel.log").find("circuit"), std::string::npos);
+  }
+}
+
+// ---- --set and --vary -------------------------------------------------------------------
+
+// The report's lines about the circuit: sweeps, parameters and displays.
+std::string PANEL(const std::string& informe) {
+  std::istringstream lineas(informe);
+  std::string linea, panel;
+  while (std::getline(lineas, linea)) {
+    if (linea.rfind("circuit", 0) == 0 || linea.rfind("control", 0) == 0 ||
+        linea.rfind("display", 0) == 0) {
+      panel += linea + "\n";
+    }
+  }
+  return panel;
+}
+
+TEST(LoteComando, SetGivesTheReportOfTypingTheKeys) {
+  const proceso::TDIRECTORIO dir("lote_set");
+  for (const std::string circuito : {"1", "2"}) {
+    const proceso::TRESULTADO fijado = LOTEAR({circuito, "--set", "f=30", "--no-draw"}, dir);
+    const proceso::TRESULTADO tecleado =
+        LOTEAR({circuito, "--keys", "1:" + std::string(30, 'F'), "--no-draw"}, dir);
+    ASSERT_EQ(fijado.CODIGO, 0) << fijado.ERRORES;
+    ASSERT_EQ(tecleado.CODIGO, 0) << tecleado.ERRORES;
+    EXPECT_NEAR(VALOR(fijado.SALIDA, "control F) F.P.:"), 30.0, 1e-9) << fijado.SALIDA;
+    EXPECT_EQ(PANEL(fijado.SALIDA), PANEL(tecleado.SALIDA)) << circuito;
+  }
+}
+
+// The rows of a --vary CSV: header and values.
+struct TFILAS {
+  std::vector<std::string> CABECERA;
+  std::vector<std::vector<double>> FILAS;
+};
+
+TFILAS LEERFILAS(const std::string& archivo) {
+  TFILAS t;
+  std::ifstream f(archivo);
+  std::string linea, campo;
+  std::getline(f, linea);
+  std::istringstream cabecera(linea);
+  while (std::getline(cabecera, campo, ',')) t.CABECERA.push_back(campo);
+  while (std::getline(f, linea)) {
+    std::istringstream campos(linea);
+    std::vector<double> fila;
+    while (std::getline(campos, campo, ',')) fila.push_back(std::stod(campo));
+    t.FILAS.push_back(fila);
+  }
+  return t;
+}
+
+// Pixels of a PNG as 0xRRGGBB, row by row; empty when it cannot be read.
+std::vector<std::uint32_t> LEERPNG(const std::string& archivo, int& ancho, int& alto) {
+  png_image imagen{};
+  imagen.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&imagen, archivo.c_str())) return {};
+  imagen.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(imagen));
+  if (!png_image_finish_read(&imagen, nullptr, bytes.data(), 0, nullptr)) return {};
+  ancho = static_cast<int>(imagen.width);
+  alto = static_cast<int>(imagen.height);
+  std::vector<std::uint32_t> rgb(bytes.size() / 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i) {
+    rgb[i] = (bytes[3 * i] << 16) | (bytes[3 * i + 1] << 8) | bytes[3 * i + 2];
+  }
+  return rgb;
+}
+
+TEST(LoteComando, VaryGivesTheRowsOfSingleRunsAndAChart) {
+  const proceso::TDIRECTORIO dir("lote_vary");
+  const proceso::TRESULTADO r =
+      LOTEAR({"2", "--vary", "f=0:90:45", "--csv", "v.csv", "--png", "v.png"}, dir);
+  ASSERT_TRUE(r.TERMINO);
+  ASSERT_EQ(r.CODIGO, 0) << r.ERRORES;
+  EXPECT_EQ(r.ERRORES, "");  // no progress line: standard error is not a terminal
+  EXPECT_NE(r.SALIDA.find("circuit 02, F) F.P. [deg] over 0:90:45: 3 runs of 3 sweeps (settled)"),
+            std::string::npos)
+      << r.SALIDA;
+
+  const TFILAS t = LEERFILAS(dir.RUTA + "/v.csv");
+  const std::vector<std::string> cabecera = {"F.P. [deg]", "Dst.Arm. [pu]", "U3/U1 [pu]",
+                                             "U5/U1 [pu]", "U7/U1 [pu]", "U9/U1 [pu]",
+                                             "U11/U1 [pu]", "sweeps"};
+  EXPECT_EQ(t.CABECERA, cabecera);
+  ASSERT_EQ(t.FILAS.size(), 3u);
+  for (std::size_t i = 0; i < t.FILAS.size(); ++i) {
+    const std::vector<double>& fila = t.FILAS[i];
+    ASSERT_EQ(fila.size(), cabecera.size());
+    EXPECT_EQ(fila[0], 45.0 * i);
+    const int barridos = static_cast<int>(fila.back());
+    EXPECT_EQ(barridos, 3);  // circuit 02 has no transient: the least number settles
+    // The same value set in a single run of as many sweeps.
+    const proceso::TRESULTADO s =
+        LOTEAR({"2", "--set", "f=" + std::to_string(45 * i), "--sweeps", std::to_string(barridos),
+                "--csv", "s.csv"},
+               dir);
+    ASSERT_EQ(s.CODIGO, 0) << s.ERRORES;
+    EXPECT_NEAR(VALOR(s.SALIDA, "control F) F.P.:"), fila[0], 1e-9);
+    // Every display as the panel shows it ...
+    const char* etiquetas[] = {"display Dst.Arm.:", "display U3/U1:", "display U5/U1:",
+                               "display U7/U1:", "display U9/U1:", "display U11/U1:"};
+    for (int k = 0; k < 6; ++k) {
+      char redondeado[32];
+      std::snprintf(redondeado, sizeof redondeado, "%.3f", fila[1 + k]);
+      EXPECT_EQ(std::stod(redondeado), VALOR(s.SALIDA, etiquetas[k])) << etiquetas[k];
+    }
+    // ... and to ten digits, through the single run's spectrum of the output.
+    const TCSV csv = LEERCSV(dir.RUTA + "/s.csv");
+    const std::vector<double>& espectro = csv.at("Vac").at("spectrum");
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_NEAR(fila[2 + k], espectro[3 + 2 * k] / espectro[1], 1e-8 * fila[2 + k]) << k;
+    }
+  }
+
+  // The chart: six frames of the oscillograph (blue border and grid on black)
+  // with the yellow curves, the first frame's border where the layout puts it.
+  int ancho = 0, alto = 0;
+  const std::vector<std::uint32_t> png = LEERPNG(dir.RUTA + "/v.png", ancho, alto);
+  ASSERT_FALSE(png.empty());
+  ASSERT_EQ(ancho, 900);
+  ASSERT_EQ(alto, 900);
+  const auto en = [&](int x, int y) { return png[static_cast<std::size_t>(y) * ancho + x]; };
+  constexpr std::uint32_t AZUL = 0x0000A8, NEGRO = 0x000000, AMARILLO = 0xFCFC54;
+  // Frame 0: cell 449 x 299 at the top left; trace area from (48, 48) to (449, 275).
+  EXPECT_EQ(en(48, 48), AZUL);
+  EXPECT_EQ(en(449, 275), AZUL);
+  EXPECT_EQ(en(200, 48), AZUL);
+  EXPECT_EQ(en(52, 52), NEGRO);
+  int amarillos = 0, azules = 0;
+  for (int y = 48; y <= 275; ++y) {
+    for (int x = 48; x <= 449; ++x) {
+      amarillos += en(x, y) == AMARILLO;
+      azules += en(x, y) == AZUL;
+    }
+  }
+  EXPECT_GT(amarillos, 400);  // a curve across the frame, with crosses on its points
+  EXPECT_GT(azules, 1000);    // border and grid
 }
 
 }  // namespace

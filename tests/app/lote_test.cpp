@@ -1,10 +1,14 @@
 // Options of korvel-batch as the runner reads them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "lote.h"
+#include "panel/ucntrl.h"
+#include "platform/headless.h"
+#include "scope/traxp.h"
 
 namespace {
 
@@ -12,18 +16,17 @@ TEST(OpcionesLote, EveryOptionTogether) {
   lote::OPCIONES o;
   std::string error;
   ASSERT_TRUE(lote::ANALIZAR({"Sim02", "--sweeps", "5", "--keys", "2:FFF,4:m,2:x", "--csv", "a.csv",
-                              "--png", "b.png", "--no-draw"},
+                              "--png", "b.png"},
                              o, error))
       << error;
   EXPECT_EQ(o.CIRCUITO, 2);
   EXPECT_EQ(o.BARRIDOS, 5);
-  ASSERT_EQ(o.TECLAS.size(), 6u);
-  EXPECT_EQ(o.TECLAS[1], "");
-  EXPECT_EQ(o.TECLAS[2], "FFFx");  // a sweep named twice gets both, in order
-  EXPECT_EQ(o.TECLAS[4], "m");
+  ASSERT_EQ(o.TECLAS.size(), 2u);  // only the sweeps that have keys
+  EXPECT_EQ(o.TECLAS.at(2), "FFFx");  // a sweep named twice gets both, in order
+  EXPECT_EQ(o.TECLAS.at(4), "m");
   EXPECT_EQ(o.CSV, "a.csv");
   EXPECT_EQ(o.PNG, "b.png");
-  EXPECT_TRUE(o.SINDIBUJO);
+  EXPECT_FALSE(o.SINDIBUJO);
 }
 
 TEST(OpcionesLote, DefaultsAndCircuitSpellings) {
@@ -62,6 +65,25 @@ TEST(OpcionesLote, MalformedOptionsAreRejectedWithAReason) {
       {{"1", "--keys", "4:F"}, "sweep 4 of only 3"},
       {{"1", "--png"}, "needs a value"},
       {{"1", "--fast"}, "unknown option"},
+      {{"1", "--png", ""}, "--png needs a file name"},
+      {{"1", "--csv", ""}, "--csv needs a file name"},
+      {{"1", "--png", "a.png", "--no-draw"}, "--png cannot go with --no-draw"},
+      {{"1", "--set"}, "needs a value"},
+      {{"1", "--set", "f"}, "--set needs KEY=VALUE"},
+      {{"1", "--set", "=3"}, "--set needs KEY=VALUE"},
+      {{"1", "--set", "fx=3"}, "--set needs KEY=VALUE"},
+      {{"1", "--set", "f=abc"}, "must be a number"},
+      {{"1", "--set", "f=nan"}, "must be a number"},
+      {{"1", "--set", "f=1", "--set", "F=2"}, "names the key F twice"},
+      {{"1", "--vary", "f=0:10"}, "three numbers"},
+      {{"1", "--vary", "f=0:x:1"}, "three numbers"},
+      {{"1", "--vary", "f=10:0:1"}, "TO not below FROM"},
+      {{"1", "--vary", "f=0:1:0"}, "STEP must be above 0"},
+      {{"1", "--vary", "f=0:1e9:1"}, "more than 10000 values"},
+      {{"1", "--vary", "f=0:2:1", "--vary", "f=0:3:1"}, "only one --vary"},
+      {{"1", "--set", "f=1", "--vary", "F=0:2:1"}, "both --set and --vary"},
+      {{"1", "--vary", "f=0:2:1", "--keys", "201:F"}, "sweep 201 of at most 200"},
+      {{"1", "--vary", "f=0:2:1", "--sweeps", "2", "--keys", "3:F"}, "sweep 3 of only 2"},
   };
   for (const auto& c : casos) {
     lote::OPCIONES o;
@@ -71,6 +93,155 @@ TEST(OpcionesLote, MalformedOptionsAreRejectedWithAReason) {
     EXPECT_FALSE(lote::ANALIZAR(c.argumentos, o, error)) << todo;
     EXPECT_NE(error.find(c.motivo), std::string::npos) << todo << "-> " << error;
   }
+}
+
+TEST(OpcionesLote, SetAndVary) {
+  lote::OPCIONES o;
+  std::string error;
+  ASSERT_TRUE(lote::ANALIZAR({"1", "--set", "f=30", "--set", "X=2.5", "--vary", "m=0.3:0.95:0.1"},
+                             o, error))
+      << error;
+  ASSERT_EQ(o.FIJAR.size(), 2u);
+  EXPECT_EQ(o.FIJAR[0].LETRA, 'F');  // keys are kept as the panel shows them
+  EXPECT_EQ(o.FIJAR[0].VALOR, 30.0);
+  EXPECT_EQ(o.FIJAR[1].LETRA, 'X');
+  EXPECT_EQ(o.FIJAR[1].VALOR, 2.5);
+  EXPECT_EQ(o.VARIAR.LETRA, 'M');
+  EXPECT_FALSE(o.BARRIDOSDADOS);  // a --vary then settles by itself
+  ASSERT_EQ(o.VARIAR.VALORES.size(), 7u);  // 0.3 .. 0.9; 0.95 is not on the step
+  EXPECT_NEAR(o.VARIAR.VALORES.back(), 0.9, 1e-12);
+
+  ASSERT_TRUE(lote::ANALIZAR({"1", "--vary", "f=0:1:0.1"}, o, error)) << error;
+  EXPECT_EQ(o.VARIAR.VALORES.size(), 11u);  // TO itself, though 10 * 0.1 rounds past 1
+}
+
+// Fault 1: nothing is reserved per sweep, so a long run costs what a short one does.
+TEST(OpcionesLote, AHugeSweepCountReservesNothing) {
+  lote::OPCIONES o;
+  std::string error;
+  ASSERT_TRUE(lote::ANALIZAR({"1", "--sweeps", "999999999", "--keys", "999999999:F"}, o, error))
+      << error;
+  EXPECT_EQ(o.BARRIDOS, 999999999);
+  ASSERT_EQ(o.TECLAS.size(), 1u);
+  EXPECT_EQ(o.TECLAS.at(999999999), "F");
+}
+
+// The values a --set takes: the keys' grid from the present value, within the
+// limits, and the limits themselves; an odd pulse number stays odd.
+TEST(ValoresDeControles, TheKeysGridFromThePresentValue) {
+  int32_t p = 9;
+  const ucntrl::TCTRLNENTERO pulsos('p', 5, "Frec.Pul.:", "[u]", 8, 3, 31, 3, 2, p);
+  int teclas = 0;
+  std::string error;
+  ASSERT_TRUE(lote::TECLASPARAVALOR(pulsos, 15, teclas, error)) << error;
+  EXPECT_EQ(teclas, 3);
+  ASSERT_TRUE(lote::TECLASPARAVALOR(pulsos, 3, teclas, error)) << error;
+  EXPECT_EQ(teclas, -3);
+  EXPECT_FALSE(lote::TECLASPARAVALOR(pulsos, 14, teclas, error));
+  EXPECT_NE(error.find("the nearest values it takes are 13 and 15"), std::string::npos) << error;
+  EXPECT_FALSE(lote::TECLASPARAVALOR(pulsos, 33, teclas, error));
+  EXPECT_NE(error.find("the nearest value it takes is 31"), std::string::npos) << error;
+  EXPECT_EQ(p, 9);  // asking changes nothing
+
+  double m = 0.3;
+  const ucntrl::TCTRLNREALINC modulacion('m', 4, "Ind.Mod.:", "[pu]", 8, 3, 0.3, 0.95, 0.3, 0.1, m);
+  ASSERT_TRUE(lote::TECLASPARAVALOR(modulacion, 0.9, teclas, error)) << error;
+  EXPECT_EQ(teclas, 6);
+  ASSERT_TRUE(lote::TECLASPARAVALOR(modulacion, 0.95, teclas, error)) << error;
+  EXPECT_EQ(teclas, 7);  // the limit, where the seventh key stops
+  EXPECT_FALSE(lote::TECLASPARAVALOR(modulacion, 0.65, teclas, error));
+  EXPECT_NE(error.find("M) Ind.Mod. [pu] does not take 0.65"), std::string::npos) << error;
+  EXPECT_NE(error.find("0.6 and 0.7"), std::string::npos) << error;
+
+  // A key code that is not a letter has no lower case: it only increments.
+  double x = 5.0;
+  const ucntrl::TCTRLNREALINC uno('1', 4, "X:", "", 8, 1, 0.0, 10.0, 5.0, 1.0, x);
+  EXPECT_FALSE(lote::TECLASPARAVALOR(uno, 4.0, teclas, error));
+  ASSERT_TRUE(lote::TECLASPARAVALOR(uno, 7.0, teclas, error)) << error;
+  EXPECT_EQ(teclas, 2);
+
+  double d = 0.5;
+  const ucntrl::TDSPLYNREAL pantalla(4, "Dst.Arm.:", "[pu]", 8, 3, d);
+  EXPECT_FALSE(lote::TECLASPARAVALOR(pantalla, 0.5, teclas, error));
+}
+
+// The chart of a --vary run: the oscillograph's frames with their border and
+// grid, and the curve through the points.
+// Sets an environment variable for the scope, then puts back what was there
+// (the end-to-end tests start programs that inherit the environment).
+class TENTORNO {
+ public:
+  TENTORNO(const char* nombre, const std::string& valor) : nombre_(nombre) {
+    if (const char* antes = std::getenv(nombre)) antes_ = antes, habia_ = true;
+    setenv(nombre, valor.c_str(), 1);
+  }
+  ~TENTORNO() {
+    if (habia_) setenv(nombre_, antes_.c_str(), 1);
+    else unsetenv(nombre_);
+  }
+
+ private:
+  const char* nombre_;
+  std::string antes_;
+  bool habia_ = false;
+};
+
+TEST(GraficoLote, FramesAndCurvePixels) {
+  const std::string lado = std::to_string(lote::LADOGRAFICO);
+  const TENTORNO video("KORVEL_VIDEO", "headless");
+  const TENTORNO pantalla("KORVEL_SCREEN", lado + "x" + lado);
+  traxp::INITIALIZE();
+
+  lote::TGRAFICO g;
+  g.NOMBREX = "Ind.Mod. [pu]";
+  g.X = {0.3, 0.6, 0.9};
+  g.NOMBRES = {"Dst.Arm. [pu]", "U3/U1 [pu]", "U5/U1 [pu]"};
+  g.Y = {{1.2, 0.8, 0.5}, {0.2, 0.2, 0.2}, {0.0, 0.5, 1.0}};
+  g.RESOLUCION = {0.001, 0.001, 0.001};
+  lote::DIBUJARGRAFICO(g);
+  ASSERT_TRUE(headless::Active());
+  EXPECT_EQ(headless::Width(), lote::LADOGRAFICO);
+
+  for (int k = 0; k < 3; ++k) {
+    const traxp::CUADRO& c = traxp::CANAL[k];
+    SCOPED_TRACE("frame " + std::to_string(k));
+    // Two rows and two columns; frames 0 and 1 fill the first column.
+    EXPECT_EQ(c.XFP1, k < 2 ? 0 : (lote::LADOGRAFICO - 1) / 2);
+    // The border in the auxiliary colour, the inside black with the grid.
+    EXPECT_EQ(headless::Pixel(c.XP1, c.YP1), traxp::COLORAUXILIAR);
+    EXPECT_EQ(headless::Pixel(c.XP2, c.YP2), traxp::COLORAUXILIAR);
+    EXPECT_EQ(headless::Pixel((c.XP1 + c.XP2) / 2, c.YP1), traxp::COLORAUXILIAR);
+    EXPECT_EQ(headless::Pixel(c.XP1 + 3, c.YP1 + 3), traxp::NEGRO);
+    int rejilla = 0;
+    for (int x = c.XP1 + 1; x < c.XP2; ++x) {
+      rejilla += headless::Pixel(x, c.YP1 + (c.YP2 - c.YP1) / 2) == traxp::COLORAUXILIAR;
+    }
+    EXPECT_GT(rejilla, 3);  // the vertical grid lines cross the middle row
+    // 1-2-5 scales that enclose the data.
+    EXPECT_LE(c.X1, 0.3);
+    EXPECT_GE(c.X2, 0.9);
+    for (double y : g.Y[k]) {
+      EXPECT_LE(c.Y1, y);
+      EXPECT_GE(c.Y2, y);
+    }
+    // The curve: its colour at every point and halfway between two points.
+    const auto pixel = [&](double x, double y) {
+      const int px = c.XP1 + static_cast<int>((x - c.X1) * (c.XP2 - c.XP1) / (c.X2 - c.X1));
+      const int py = c.YP1 + static_cast<int>((c.Y2 - y) * (c.YP2 - c.YP1) / (c.Y2 - c.Y1));
+      return headless::Pixel(px, py);
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pixel(g.X[i], g.Y[k][i]), lote::COLORCURVA) << i;
+    int curva = 0;
+    for (int y = c.YP1; y <= c.YP2; ++y) {
+      const int x = c.XP1 + static_cast<int>((0.45 - c.X1) * (c.XP2 - c.XP1) / (c.X2 - c.X1));
+      curva += headless::Pixel(x, y) == lote::COLORCURVA;
+    }
+    EXPECT_GE(curva, 1);
+  }
+  // A display flat to the panel's precision is drawn on a span of at least
+  // eight of its units, not magnified.
+  EXPECT_GE(traxp::CANAL[1].Y2 - traxp::CANAL[1].Y1, 0.008 - 1e-12);
+  traxp::TERMINEGR();
 }
 
 }  // namespace
