@@ -203,11 +203,10 @@ const TLINEA LINEAS[] = {{11, 300.0, traxp::AZUL},  {12, 0.0, traxp::ROJO},
                          {13, -300.0, traxp::VERDE}, {10, 100.0, traxp::AZUL},
                          {8, -200.0, traxp::ROJO},   {9, -400.0, traxp::VERDE}};
 double tprevio = 0.0;
-int nuevos = 0;       // sweeps begun
-int cubiertas[6];     // share of each line's columns in its colour, per cent, worst seen
+bool mirar = false;  // the call after the one that saw T move back: its step is drawn
+int nuevos = 0;      // sweeps begun
+int cubiertas[6];    // share of each line's columns in its colour, per cent, worst seen
 void MIRARLINEAS() {
-  // The call after the one that saw T move back: that first step is drawn.
-  static bool mirar = false;
   if (mirar) {
     mirar = false;
     ++nuevos;
@@ -231,6 +230,7 @@ void MIRARLINEAS() {
 TEST_F(Estrella, ReferenceLinesStayWholeAcrossSweepEnds) {
   for (cytipos::EXTPROC run : {u_simul08::RUN_SIMUL08, u_simul09::RUN_SIMUL09}) {
     tprevio = 0.0;
+    mirar = false;
     nuevos = 0;
     std::fill(std::begin(cubiertas), std::end(cubiertas), 100);
     corrida::CORRER(run, 4, MIRARLINEAS);
