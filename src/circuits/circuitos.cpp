@@ -4,6 +4,10 @@
 
 #include "circuits/u_simul01.h"
 #include "circuits/u_simul02.h"
+#include "circuits/u_simul04.h"
+#include "circuits/u_simul05.h"
+#include "circuits/u_simul08.h"
+#include "circuits/u_simul09.h"
 #include "engine/filusr.h"
 #include "engine/simul2.h"
 #include "engine/variable.h"
@@ -17,12 +21,12 @@ namespace circuitos {
 const std::array<TENTRADACIRCUITO, 10> CIRCUITOS = {{
     {1, u_simul01::RUN_SIMUL01},
     {2, u_simul02::RUN_SIMUL02},
-    {4, nullptr},
-    {5, nullptr},
+    {4, u_simul04::RUN_SIMUL04},
+    {5, u_simul05::RUN_SIMUL05},
     {6, nullptr},
     {7, nullptr},
-    {8, nullptr},
-    {9, nullptr},
+    {8, u_simul08::RUN_SIMUL08},
+    {9, u_simul09::RUN_SIMUL09},
     {10, nullptr},
     {11, nullptr},
 }};

@@ -114,6 +114,33 @@ TEST(LoteComando, Circuit01ReportCsvAndScreenshot) {
   EXPECT_EQ(std::string(firma, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
+TEST(LoteComando, Circuit09WritesAllFourMemoriesAndItsPanel) {
+  const proceso::TDIRECTORIO dir("lote_09");
+  const proceso::TRESULTADO r =
+      LOTEAR({"Sim09", "--sweeps", "2", "--keys", "1:MMrr", "--csv", "c09.csv", "--no-draw"}, dir);
+  ASSERT_TRUE(r.TERMINO);
+  ASSERT_EQ(r.CODIGO, 0) << r.ERRORES;
+  EXPECT_NE(r.SALIDA.find("control R) R3:  18.0[ohm]"), std::string::npos) << r.SALIDA;
+  EXPECT_NE(r.SALIDA.find("control M) Ind.Mod.:  0.800[pu]"), std::string::npos) << r.SALIDA;
+  EXPECT_NE(r.SALIDA.find("control P) Frec.Pul.:      9[u]"), std::string::npos) << r.SALIDA;
+  const double distorsion = VALOR(r.SALIDA, "display Dst.V6-V7:");
+  EXPECT_GT(distorsion, 0.3);
+  EXPECT_LT(distorsion, 1.0);
+  EXPECT_NEAR(VALOR(r.SALIDA, "simulated time:"), 0.04, 1e-9);
+
+  const TCSV csv = LEERCSV(dir.RUTA + "/c09.csv");
+  for (const char* m : {"V6", "V6-V7", "V6-V9", "V9"}) {
+    ASSERT_EQ(csv.count(m), 1u) << m;
+    EXPECT_EQ(csv.at(m).at("window").size(), 512u) << m;
+    EXPECT_EQ(csv.at(m).at("spectrum").size(), 257u) << m;
+  }
+  // The fourth memory is the star point: V[6] = (V[6] - V[9]) + V[9].
+  const std::vector<double>& v6 = csv.at("V6").at("window");
+  const std::vector<double>& fase = csv.at("V6-V9").at("window");
+  const std::vector<double>& v9 = csv.at("V9").at("window");
+  for (std::size_t j = 0; j < 512; ++j) EXPECT_NEAR(fase[j] + v9[j], v6[j], 1e-6) << j;
+}
+
 TEST(LoteComando, KeysTurnTheLoadIntoAntiphaseAndTheDcCurrentNegative) {
   const proceso::TDIRECTORIO dir("lote_fp180");
   const std::string f180(180, 'F');

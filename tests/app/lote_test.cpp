@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "circuits/circuitos.h"
 #include "lote.h"
 #include "panel/ucntrl.h"
 #include "platform/headless.h"
@@ -51,7 +52,6 @@ TEST(OpcionesLote, MalformedOptionsAreRejectedWithAReason) {
       {{"3"}, "unknown circuit"},
       {{"12"}, "unknown circuit"},
       {{"abc"}, "unknown circuit"},
-      {{"4"}, "not built yet"},
       {{"1", "2"}, "more than one circuit"},
       {{"1", "--sweeps"}, "needs a value"},
       {{"1", "--sweeps", "0"}, "at least 1"},
@@ -92,6 +92,14 @@ TEST(OpcionesLote, MalformedOptionsAreRejectedWithAReason) {
     for (const std::string& a : c.argumentos) todo += a + " ";
     EXPECT_FALSE(lote::ANALIZAR(c.argumentos, o, error)) << todo;
     EXPECT_NE(error.find(c.motivo), std::string::npos) << todo << "-> " << error;
+  }
+  // Whichever circuits the registry still lacks.
+  for (const circuitos::TENTRADACIRCUITO& c : circuitos::CIRCUITOS) {
+    if (c.RUN != nullptr) continue;
+    lote::OPCIONES o;
+    std::string error;
+    EXPECT_FALSE(lote::ANALIZAR({std::to_string(c.NUMERO)}, o, error)) << c.NUMERO;
+    EXPECT_NE(error.find("not built yet"), std::string::npos) << c.NUMERO << "-> " << error;
   }
 }
 

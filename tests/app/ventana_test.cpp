@@ -4,11 +4,13 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "circuits/circuitos.h"
 #include "proceso.h"
 #include "xwd.h"
 
@@ -158,12 +160,22 @@ TEST_F(Ventana, Circuit01DrawsFramesPanelAndMovingTracesAndEndsWithKeyS) {
   const std::string lanzador = BUSCARVENTANA("Form1");
   ASSERT_NE(lanzador, "") << p.SALIDA << p.ERRORES;
 
-  // A circuit that is not built yet says so on the console and nothing else.
-  EXPECT_TRUE(PULSARHASTA(48, 192, [&] {
-    return p.ESPERARSALIDA(
-        "Sim04: el circuito 04 todav\xC3\xAD" "a no est\xC3\xA1 disponible.", 10.0);
-  })) << p.SALIDA;
-  EXPECT_TRUE(p.VIVO());
+  // A circuit that is not built yet (the first the registry lacks, while
+  // there is one) says so on the console and nothing else.
+  const std::map<int, std::pair<int, int>> botones = {
+      {1, {48, 96}},   {2, {48, 128}},  {4, {48, 192}},  {5, {144, 96}},   {6, {144, 128}},
+      {7, {144, 160}}, {8, {144, 192}}, {9, {240, 96}},  {10, {240, 128}}, {11, {240, 160}},
+  };
+  for (const circuitos::TENTRADACIRCUITO& c : circuitos::CIRCUITOS) {
+    if (c.RUN != nullptr) continue;
+    const std::string aviso = circuitos::ETIQUETA(c.NUMERO) + ": el circuito " +
+                              circuitos::ETIQUETA(c.NUMERO).substr(3) +
+                              " todav\xC3\xAD" "a no est\xC3\xA1 disponible.";
+    const auto [bx, by] = botones.at(c.NUMERO);
+    EXPECT_TRUE(PULSARHASTA(bx, by, [&] { return p.ESPERARSALIDA(aviso, 10.0); })) << p.SALIDA;
+    EXPECT_TRUE(p.VIVO());
+    break;
+  }
 
   const std::string grafica = PULSAR(48, 96);
   ASSERT_NE(grafica, "") << p.SALIDA << p.ERRORES;
@@ -238,6 +250,44 @@ TEST_F(Ventana, Circuit02ExitButtonDoesWhatKeySDoes) {
   EXPECT_FALSE(p.ESPERAR(3.0)) << "circuit 02 ended without Enter on the console";
   p.ESCRIBIR("\n");
   ASSERT_TRUE(p.ESPERAR(120.0)) << "the exit button did not reach FIN";
+  EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
+}
+
+TEST_F(Ventana, Circuit09DrawsRedAndGreenInEveryFrameAndEndsWithSThenEnter) {
+  constexpr std::uint32_t ROJO = 0xA80000;
+  constexpr std::uint32_t VERDE = 0x00A800;
+  proceso::TPROCESO p;
+  const std::string grafica = ARRANCAR(p, KORVEL_BIN, 240, 96);
+  ASSERT_NE(grafica, "");
+  ESPERARPANEL();
+  // Frame 0: V[7] red, V[8] green; frame 1: V[9] red, V[6]-V[9] green;
+  // frame 2: the star point's spectrum in red; frame 3: the phase voltage's
+  // spectrum in green. The first frame short of a colour it needs, or "".
+  const int areas[4][4] = {{48, 48, 383, 359}, {48, 431, 383, 742}, {431, 48, 766, 359},
+                           {431, 431, 766, 742}};
+  const bool necesita[4][2] = {{true, true}, {true, true}, {true, false}, {false, true}};
+  const auto sincolor = [&](const xwd::TIMAGEN& im) -> std::string {
+    for (int i = 0; i < 4; ++i) {
+      const int* k = areas[i];
+      const int rojos = CONTAR(im, k[0], k[1], k[2], k[3], ROJO);
+      const int verdes = CONTAR(im, k[0], k[1], k[2], k[3], VERDE);
+      if ((necesita[i][0] && rojos < 40) || (necesita[i][1] && verdes < 40))
+        return "frame " + std::to_string(i) + ": " + std::to_string(rojos) + " red, " +
+               std::to_string(verdes) + " green";
+    }
+    return "";
+  };
+  xwd::TIMAGEN im = CAPTURA();
+  for (int i = 0; i < 150 && !sincolor(im).empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    im = CAPTURA();
+    ASSERT_EQ(im.ANCHO, ANCHO);
+  }
+  EXPECT_EQ(sincolor(im), "");
+
+  TECLEAR(grafica, "S");
+  p.ESCRIBIR("\n");
+  ASSERT_TRUE(p.ESPERAR(120.0)) << "S and Enter did not end circuit 09";
   EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
 }
 

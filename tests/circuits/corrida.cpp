@@ -1,5 +1,6 @@
 #include "corrida.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "circuits/circuitos.h"
@@ -41,6 +42,9 @@ void BARRIDOMEDIDO() {
     }
     R.VENTANAS.push_back(v);
     R.TIEMPOS.push_back(t);
+    std::vector<double> e;
+    for (int k = 0; k <= mem.N / 2; ++k) e.push_back(std::sqrt(mem.POTENCIAARMONICA(k)));
+    R.ESPECTROS.push_back(e);
   }
   esqueleto::DETENER = true;
 }

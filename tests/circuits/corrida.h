@@ -12,6 +12,9 @@ struct TRESULTADO {
   // Each memory's last window, oldest sample first, and the sample times.
   std::vector<std::vector<double>> VENTANAS;
   std::vector<std::vector<double>> TIEMPOS;
+  // Each memory's spectrum from the last sweep end's FFT: the RMS value of
+  // harmonics 0 .. N/2.
+  std::vector<std::vector<double>> ESPECTROS;
   int BARRIDOS = 0;     // sweep ends seen
   int PESCAS = 0;       // after-step calls
   double TMAXIMO = 0.0; // largest time seen by the after-step hook
