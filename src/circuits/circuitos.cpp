@@ -4,6 +4,8 @@
 
 #include "circuits/u_simul01.h"
 #include "circuits/u_simul02.h"
+#include "circuits/u_simul10.h"
+#include "circuits/u_simul11.h"
 #include "engine/filusr.h"
 #include "engine/simul2.h"
 #include "engine/variable.h"
@@ -23,8 +25,8 @@ const std::array<TENTRADACIRCUITO, 10> CIRCUITOS = {{
     {7, nullptr},
     {8, nullptr},
     {9, nullptr},
-    {10, nullptr},
-    {11, nullptr},
+    {10, u_simul10::RUN_SIMUL10},
+    {11, u_simul11::RUN_SIMUL11},
 }};
 
 const TENTRADACIRCUITO* BUSCAR(int numero) {
