@@ -1,5 +1,6 @@
 #include "engine/fijapaso.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/variable.h"
@@ -28,11 +29,33 @@ double STABLEPOLINOMIO(double t) {
   return R->JURY() > 0 ? -1.0 : 1.0;
 }
 
-// The eigenvalues of the normalised matrix a (n x n, destroyed) that limit
-// the step; false when the iteration fails.
-bool TOMEAUTOVALORES(int32_t n, autovalores::TMATRIZ& a) {
+// The eigenvalues of the last normalised matrices: a switched circuit goes
+// round the same few switch states, so the same matrix comes back.
+struct TRECUERDO {
+  int32_t N = 0;
+  autovalores::TMATRIZ A{};
+  int32_t NAUTOVALORES = 0;
+  std::array<double, cytipos::QNX> RE{}, IM{};
+};
+constexpr int NRECUERDOS = 16;
+std::array<TRECUERDO, NRECUERDOS> recuerdos;
+int nrecuerdos = 0, siguienteRecuerdo = 0;
+
+// The eigenvalues of the normalised matrix a (n x n) that limit the step;
+// false when the iteration fails.
+bool TOMEAUTOVALORES(int32_t n, const autovalores::TMATRIZ& a) {
+  for (int i = 0; i < nrecuerdos; ++i) {
+    const TRECUERDO& r = recuerdos[i];
+    if (r.N == n && r.A == a) {
+      NAUTOVALORES = r.NAUTOVALORES;
+      AUTOVALORRE = r.RE;
+      AUTOVALORIM = r.IM;
+      return true;
+    }
+  }
   std::array<double, autovalores::MAXN> re{}, im{};
-  if (!autovalores::AUTOVALORES(n, a, re.data(), im.data())) return false;
+  autovalores::TMATRIZ copia = a;
+  if (!autovalores::AUTOVALORES(n, copia, re.data(), im.data())) return false;
   NAUTOVALORES = 0;
   for (int32_t i = 0; i < n; ++i) {
     if (std::hypot(re[i], im[i]) > UMBRALCERO) {
@@ -41,6 +64,14 @@ bool TOMEAUTOVALORES(int32_t n, autovalores::TMATRIZ& a) {
       ++NAUTOVALORES;
     }
   }
+  TRECUERDO& r = recuerdos[siguienteRecuerdo];
+  siguienteRecuerdo = (siguienteRecuerdo + 1) % NRECUERDOS;
+  nrecuerdos = std::min(nrecuerdos + 1, NRECUERDOS);
+  r.N = n;
+  r.A = a;
+  r.NAUTOVALORES = NAUTOVALORES;
+  r.RE = AUTOVALORRE;
+  r.IM = AUTOVALORIM;
   return true;
 }
 
@@ -89,8 +120,7 @@ void PASOESTABLE(double& tmax) {
       for (int32_t k = 1; k <= n; ++k) {
         for (int32_t j = 1; j <= n; ++j) e(k, j) = e(k, j) / maxaux;
       }
-      autovalores::TMATRIZ copia = a;
-      CONAUTOVALORES = TOMEAUTOVALORES(n, copia);
+      CONAUTOVALORES = TOMEAUTOVALORES(n, a);
       if (!CONAUTOVALORES) FORMEPOLINOMIO(n, a);
       double fatroot = 0.0;
       uint16_t its = 0;

@@ -316,7 +316,9 @@ TEST_F(StableStep, LightlyDampedFiltersGetTheEigenvalueBound) {
                         Caso{{0.1, 5.0, 100.0, true}, 0.0}}) {
     f10 = c.f;
     const double referencia = CotaDeReferencia(MatrizFiltro10(c.f), 6.0);
-    if (c.verdadera > 0.0) EXPECT_NEAR(referencia, c.verdadera, 0.005 * c.verdadera);
+    if (c.verdadera > 0.0) {
+      EXPECT_NEAR(referencia, c.verdadera, 0.005 * c.verdadera);
+    }
     const double paso = PasoDeLaRed({7, 0, Cirt1Filtro10, Cirt2Filtro10}, DTMAX0_10);
     // The bisections leave the step within their tolerance below or above.
     EXPECT_GT(paso, 0.9 * referencia) << "X = " << c.f.x << ", alto = " << c.f.alto;
