@@ -8,6 +8,8 @@
 #include "circuits/u_simul05.h"
 #include "circuits/u_simul08.h"
 #include "circuits/u_simul09.h"
+#include "circuits/u_simul10.h"
+#include "circuits/u_simul11.h"
 #include "engine/filusr.h"
 #include "engine/simul2.h"
 #include "engine/variable.h"
@@ -27,8 +29,8 @@ const std::array<TENTRADACIRCUITO, 10> CIRCUITOS = {{
     {7, nullptr},
     {8, u_simul08::RUN_SIMUL08},
     {9, u_simul09::RUN_SIMUL09},
-    {10, nullptr},
-    {11, nullptr},
+    {10, u_simul10::RUN_SIMUL10},
+    {11, u_simul11::RUN_SIMUL11},
 }};
 
 const TENTRADACIRCUITO* BUSCAR(int numero) {

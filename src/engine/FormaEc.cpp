@@ -1,7 +1,10 @@
 #include "engine/FormaEc.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "engine/cprocs.h"
 #include "engine/filusr.h"
@@ -122,6 +125,7 @@ void LIMPIE() {
 }
 
 void COMPILE() {
+  ++VERSIONM;
   CHEK = false;
   NVE = 0;
   ND = 0;
@@ -152,16 +156,83 @@ void DIMENCIONE() {
   NDIODOS = ND;
   N = NN + NX;
   NM = N + NX + NINDEP + 1;
+  ++VERSIONM;
 }
 
 void ESCALER(cytipos::TMATSISTEMA& A) {
   Escalador e{A};
   e.Run();
+  ++VERSIONM;
 }
+
+namespace {
+
+// The last formulations, each with the stamped matrix it came from. A
+// switched circuit goes round the same few switch states with the same
+// element values, and the elimination of the same stamped matrix gives the
+// same equations: the solved rows are copied back instead. The comparison
+// covers everything the elimination reads (the sizes, rows 1..N over
+// columns 1..NM, and the state positions), bit for bit.
+struct TFORMULACION {
+  bool USADA = false;
+  int32_t NN = 0, NX = 0, NINDEP = 0;
+  std::vector<double> ESTAMPADA;
+  std::vector<double> RESUELTA;
+  cytipos::TVECTESTREALIDX INDXANTES{};
+  cytipos::TVECTESTREALIDX INDXDESPUES{};
+};
+constexpr int NFORMULACIONES = 16;
+std::array<TFORMULACION, NFORMULACIONES> formulaciones;
+int siguienteFormulacion = 0;
+
+void COPIAR(std::vector<double>& destino) {
+  destino.resize(static_cast<size_t>(N) * NM);
+  for (int32_t k = 1; k <= N; ++k) {
+    std::memcpy(destino.data() + static_cast<size_t>(k - 1) * NM, &M[k][1],
+                sizeof(double) * NM);
+  }
+}
+
+bool IGUALESTAMPADA(const TFORMULACION& f) {
+  if (!f.USADA || f.NN != NN || f.NX != NX || f.NINDEP != NINDEP) return false;
+  if (std::memcmp(f.INDXANTES.data(), INDX.data(), sizeof INDX) != 0) return false;
+  for (int32_t k = 1; k <= N; ++k) {
+    if (std::memcmp(f.ESTAMPADA.data() + static_cast<size_t>(k - 1) * NM, &M[k][1],
+                    sizeof(double) * NM) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 void OBTENERECUACIONES() {
   COMPILE();
+  for (const TFORMULACION& f : formulaciones) {
+    if (IGUALESTAMPADA(f)) {
+      for (int32_t k = 1; k <= N; ++k) {
+        std::memcpy(&M[k][1], f.RESUELTA.data() + static_cast<size_t>(k - 1) * NM,
+                    sizeof(double) * NM);
+      }
+      INDX = f.INDXDESPUES;
+      REDUNDANCIA = 0;  // as every successful elimination leaves it
+      ++VERSIONM;
+      return;
+    }
+  }
+  TFORMULACION& f = formulaciones[siguienteFormulacion];
+  siguienteFormulacion = (siguienteFormulacion + 1) % NFORMULACIONES;
+  f.USADA = false;  // until the elimination has succeeded
+  f.NN = NN;
+  f.NX = NX;
+  f.NINDEP = NINDEP;
+  f.INDXANTES = INDX;
+  COPIAR(f.ESTAMPADA);
   ESCALER(M);
+  COPIAR(f.RESUELTA);
+  f.INDXDESPUES = INDX;
+  f.USADA = true;
 }
 
 }  // namespace FormaEc

@@ -1,8 +1,10 @@
 #include "engine/fijapaso.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/variable.h"
+#include "numeric/autovalores.h"
 #include "numeric/math01.h"
 #include "numeric/matreal.h"
 #include "numeric/xmatdefs.h"
@@ -18,9 +20,8 @@ void AsegureP(int32_t n) {
   }
 }
 
-}  // namespace
-
-double STABLE(double t) {
+// The polynomial test: Jury on P scaled by t and shifted by -1.
+double STABLEPOLINOMIO(double t) {
   R->GR = P->GR;
   for (int32_t i = 0; i <= P->GR; ++i) R->A[i] = P->A[i];
   R->HOMOTECIA(t);
@@ -28,27 +29,99 @@ double STABLE(double t) {
   return R->JURY() > 0 ? -1.0 : 1.0;
 }
 
+// The eigenvalues of the last normalised matrices: a switched circuit goes
+// round the same few switch states, so the same matrix comes back.
+struct TRECUERDO {
+  int32_t N = 0;
+  autovalores::TMATRIZ A{};
+  int32_t NAUTOVALORES = 0;
+  std::array<double, cytipos::QNX> RE{}, IM{};
+};
+constexpr int NRECUERDOS = 16;
+std::array<TRECUERDO, NRECUERDOS> recuerdos;
+int nrecuerdos = 0, siguienteRecuerdo = 0;
+
+// The eigenvalues of the normalised matrix a (n x n) that limit the step;
+// false when the iteration fails.
+bool TOMEAUTOVALORES(int32_t n, const autovalores::TMATRIZ& a) {
+  for (int i = 0; i < nrecuerdos; ++i) {
+    const TRECUERDO& r = recuerdos[i];
+    if (r.N == n && r.A == a) {
+      NAUTOVALORES = r.NAUTOVALORES;
+      AUTOVALORRE = r.RE;
+      AUTOVALORIM = r.IM;
+      return true;
+    }
+  }
+  std::array<double, autovalores::MAXN> re{}, im{};
+  autovalores::TMATRIZ copia = a;
+  if (!autovalores::AUTOVALORES(n, copia, re.data(), im.data())) return false;
+  NAUTOVALORES = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (std::hypot(re[i], im[i]) > UMBRALCERO) {
+      AUTOVALORRE[NAUTOVALORES] = re[i];
+      AUTOVALORIM[NAUTOVALORES] = im[i];
+      ++NAUTOVALORES;
+    }
+  }
+  TRECUERDO& r = recuerdos[siguienteRecuerdo];
+  siguienteRecuerdo = (siguienteRecuerdo + 1) % NRECUERDOS;
+  nrecuerdos = std::min(nrecuerdos + 1, NRECUERDOS);
+  r.N = n;
+  r.A = a;
+  r.NAUTOVALORES = NAUTOVALORES;
+  r.RE = AUTOVALORRE;
+  r.IM = AUTOVALORIM;
+  return true;
+}
+
+// The characteristic polynomial of the normalised matrix a, for the fallback test.
+void FORMEPOLINOMIO(int32_t n, const autovalores::TMATRIZ& a) {
+  matreal::TMATR m(n, n);
+  for (int32_t k = 1; k <= n; ++k) {
+    for (int32_t j = 1; j <= n; ++j) m.PON_E(k, j, a[(k - 1) * autovalores::MAXN + j - 1]);
+  }
+  AsegureP(n);
+  m.POLINOMIOCARACTERISTICO(*P);
+}
+
+}  // namespace
+
+double STABLE(double t) {
+  if (!CONAUTOVALORES) return STABLEPOLINOMIO(t);
+  for (int32_t i = 0; i < NAUTOVALORES; ++i) {
+    const double re = AUTOVALORRE[i];
+    const double im = AUTOVALORIM[i];
+    // |1 + t*mu|^2 - 1 = t*(2*Re(mu) + t*|mu|^2).
+    if (t * (2.0 * re + t * (re * re + im * im)) > 0.0) return -1.0;
+  }
+  return 1.0;
+}
+
 void PASOESTABLE(double& tmax) {
   using namespace variable;
   const int32_t n = NX - REDUNDANCIA;
   double paso = tmax * PASODIVISOR;
   if (n > 0) {
-    matreal::TMATR a(n, n);
+    autovalores::TMATRIZ a{};
+    auto e = [&a](int32_t k, int32_t j) -> double& {
+      return a[(k - 1) * autovalores::MAXN + j - 1];
+    };
     for (int32_t k = 1; k <= n; ++k) {
-      for (int32_t j = 1; j <= n; ++j) a.PON_E(k, j, M[NN + k][N + j]);
+      for (int32_t j = 1; j <= n; ++j) e(k, j) = M[NN + k][N + j];
     }
-    double maxaux = std::fabs(a.E(1, 1));
+    double maxaux = std::fabs(e(1, 1));
     for (int32_t k = 1; k <= n; ++k) {
       for (int32_t j = 1; j <= n; ++j) {
-        if (std::fabs(a.E(k, j)) > maxaux) maxaux = std::fabs(a.E(k, j));
+        if (std::fabs(e(k, j)) > maxaux) maxaux = std::fabs(e(k, j));
       }
     }
     if (!xmatdefs::ESCERO(maxaux)) {
       for (int32_t k = 1; k <= n; ++k) {
-        for (int32_t j = 1; j <= n; ++j) a.PON_E(k, j, a.E(k, j) / maxaux);
+        for (int32_t j = 1; j <= n; ++j) e(k, j) = e(k, j) / maxaux;
       }
-      AsegureP(n);
-      a.POLINOMIOCARACTERISTICO(*P);
+      CONAUTOVALORES = TOMEAUTOVALORES(n, a);
+      if (!CONAUTOVALORES) FORMEPOLINOMIO(n, a);
       double fatroot = 0.0;
       uint16_t its = 0;
       bool converged = false;

@@ -1,5 +1,6 @@
 #include "engine/simul2.h"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -83,24 +84,88 @@ bool IGULEE() {
   return true;
 }
 
+namespace {
+
+// The known part of the solved equations, copied out of M into contiguous
+// rows: for each of the n state rows and then each of the NN node rows, the
+// constant term, the n state coefficients and the NINDEP time-function
+// coefficients. Each row is still accumulated term by term in the order of
+// the evaluation (constant, states by position, time functions), so the results
+// are those of the scalar products over M bit for bit; the copy only saves
+// the index indirection, and rows are taken four at a time so that their
+// sums proceed side by side.
+struct TECUACIONES {
+  uint64_t VERSION = ~uint64_t{0};
+  int32_t n = -1, nn = -1, nindep = -1, ancho = 0;
+  std::array<double, cytipos::QN * (cytipos::QNX + cytipos::QNINDEP + 1)> K{};
+};
+TECUACIONES E;
+
+void COPIEECUACIONES(int32_t n) {
+  E.VERSION = VERSIONM;
+  E.n = n;
+  E.nn = NN;
+  E.nindep = NINDEP;
+  E.ancho = 1 + n + NINDEP;
+  const int32_t colUno = N + NX + 1;
+  double* k = E.K.data();
+  auto fila = [&](const cytipos::TVECTFILA& f) {
+    *k++ = f[colUno];
+    for (int32_t j = 1; j <= n; ++j) *k++ = f[N + j];
+    for (int32_t l = 1; l <= NINDEP; ++l) *k++ = f[colUno + l];
+  };
+  for (int32_t i = 1; i <= n; ++i) fila(M[NN + i]);
+  for (int32_t k2 = 1; k2 <= NN; ++k2) fila(M[k2]);
+}
+
+// r[i] := row i of k applied to z (z[0] is not used: the constant term
+// starts each sum), for `filas` rows of `ancho` coefficients.
+inline void PRODUCTOS(const double* k, int32_t filas, int32_t ancho, const double* z, double* r) {
+  int32_t i = 0;
+  for (; i + 4 <= filas; i += 4) {
+    const double* a = k + i * ancho;
+    double s0 = a[0], s1 = a[ancho], s2 = a[2 * ancho], s3 = a[3 * ancho];
+    for (int32_t j = 1; j < ancho; ++j) {
+      s0 += a[j] * z[j];
+      s1 += a[ancho + j] * z[j];
+      s2 += a[2 * ancho + j] * z[j];
+      s3 += a[3 * ancho + j] * z[j];
+    }
+    r[i] = s0;
+    r[i + 1] = s1;
+    r[i + 2] = s2;
+    r[i + 3] = s3;
+  }
+  for (; i < filas; ++i) {
+    const double* a = k + i * ancho;
+    double s = a[0];
+    for (int32_t j = 1; j < ancho; ++j) s += a[j] * z[j];
+    r[i] = s;
+  }
+}
+
+}  // namespace
+
 void RUNC(double dt) {
   filusr::FUNCSR(T);
   const int32_t n = NX - REDUNDANCIA;
-  const int32_t colUno = N + NX + 1;
+  if (E.VERSION != VERSIONM || E.n != n || E.nn != NN || E.nindep != NINDEP) {
+    COPIEECUACIONES(n);
+  }
+  // z: the states by position, then the time functions.
+  std::array<double, 1 + cytipos::QNX + cytipos::QNINDEP> z;
+  std::array<double, cytipos::QN> r;
+  z[0] = 0.0;
+  for (int32_t j = 1; j <= n; ++j) z[j] = X0[INDX[j]];
+  for (int32_t l = 1; l <= NINDEP; ++l) z[n + l] = RF[l];
+  PRODUCTOS(E.K.data(), n, E.ancho, z.data(), r.data());
   for (int32_t i = 1; i <= n; ++i) {
-    const cytipos::TVECTFILA& fila = M[NN + i];
-    double s = fila[colUno];
-    cprocs::PROESCINDEX(s, fila.data(), N + 1, X0.data(), 1, n, INDX.data());
-    cprocs::PROESC(s, fila.data(), colUno + 1, RF.data(), 1, NINDEP);
-    X[INDX[i]] = s * dt + X0[INDX[i]];
+    const double x = r[i - 1] * dt + X0[INDX[i]];
+    X[INDX[i]] = x;
+    z[i] = x;
   }
-  for (int32_t k = 1; k <= NN; ++k) {
-    const cytipos::TVECTFILA& fila = M[k];
-    double v = fila[colUno];
-    cprocs::PROESCINDEX(v, fila.data(), N + 1, X.data(), 1, n, INDX.data());
-    cprocs::PROESC(v, fila.data(), colUno + 1, RF.data(), 1, NINDEP);
-    V[k] = v;
-  }
+  PRODUCTOS(E.K.data() + n * E.ancho, NN, E.ancho, z.data(), r.data());
+  for (int32_t k = 1; k <= NN; ++k) V[k] = r[k - 1];
   FormaEc::CHEQUEO();
 }
 

@@ -33,6 +33,9 @@ inline int32_t NVECIRT1 = 0;
 inline int32_t ND = 0;
 inline uint16_t REDUNDANCIA = 0;
 inline bool CHEK = false;
+// Counts the passes that write M (stamping, elimination, sizing), so that a
+// copy of the equations made after one knows when it is out of date.
+inline uint64_t VERSIONM = 0;
 
 // Equations and vectors.
 inline cytipos::TMATSISTEMA M{};

@@ -1,0 +1,664 @@
+// Circuits 10 and 11: derived values, and the simulated filter
+// outputs against an independent truth: the exact periodic steady state of
+// each filter driven by the ideal leg voltages, computed here by solving the
+// filter's state equations exactly over every interval between switching
+// instants (matrix exponential of the augmented system). Nothing of the
+// engine, the circuits or the carrier module is used for the truth.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "circuits/esqueleto.h"
+#include "circuits/u_simul10.h"
+#include "circuits/u_simul11.h"
+#include "corrida.h"
+#include "engine/variable.h"
+#include "platform/headless.h"
+#include "platform/wingraph.h"
+#include "signal/memorias.h"
+
+namespace {
+
+constexpr double PERIODO = 0.02;
+constexpr long double PI = 3.141592653589793238462643383279502884L;
+
+// ---- The truth -------------------------------------------------------------
+
+using Real = long double;
+using Vector = std::vector<Real>;
+using Matriz = std::vector<Vector>;
+
+Matriz Producto(const Matriz& a, const Matriz& b) {
+  const size_t n = a.size();
+  Matriz c(n, Vector(n, 0.0L));
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t k = 0; k < n; ++k) {
+      for (size_t j = 0; j < n; ++j) c[i][j] += a[i][k] * b[k][j];
+    }
+  }
+  return c;
+}
+
+// exp(a) by scaling and squaring of a Taylor series.
+Matriz Exponencial(Matriz a) {
+  const size_t n = a.size();
+  Real norma = 0.0L;
+  for (const Vector& f : a) {
+    Real s = 0.0L;
+    for (Real x : f) s += std::fabs(x);
+    norma = std::max(norma, s);
+  }
+  int cuadrados = 0;
+  while (norma > 0.125L) {
+    norma /= 2.0L;
+    ++cuadrados;
+  }
+  const Real escala = std::ldexp(1.0L, -cuadrados);
+  for (Vector& f : a) {
+    for (Real& x : f) x *= escala;
+  }
+  Matriz e(n, Vector(n, 0.0L)), termino(n, Vector(n, 0.0L));
+  for (size_t i = 0; i < n; ++i) e[i][i] = termino[i][i] = 1.0L;
+  for (int k = 1; k <= 20; ++k) {
+    termino = Producto(termino, a);
+    for (auto& f : termino) {
+      for (Real& x : f) x /= k;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      for (size_t j = 0; j < n; ++j) e[i][j] += termino[i][j];
+    }
+  }
+  for (int k = 0; k < cuadrados; ++k) e = Producto(e, e);
+  return e;
+}
+
+// x' = A x + b with A and b constant over an interval: the affine map
+// x(t0 + tau) = F x(t0) + g, from exp of the augmented matrix [[A, b], [0, 0]].
+struct Afin {
+  Matriz F;
+  Vector g;
+};
+Afin Propagador(const Matriz& A, const Vector& b, Real tau) {
+  const size_t n = A.size();
+  Matriz m(n + 1, Vector(n + 1, 0.0L));
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = 0; j < n; ++j) m[i][j] = A[i][j] * tau;
+    m[i][n] = b[i] * tau;
+  }
+  const Matriz e = Exponencial(m);
+  Afin r{Matriz(n, Vector(n)), Vector(n)};
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = 0; j < n; ++j) r.F[i][j] = e[i][j];
+    r.g[i] = e[i][n];
+  }
+  return r;
+}
+Vector Aplicar(const Afin& p, const Vector& x) {
+  Vector y = p.g;
+  for (size_t i = 0; i < x.size(); ++i) {
+    for (size_t j = 0; j < x.size(); ++j) y[i] += p.F[i][j] * x[j];
+  }
+  return y;
+}
+
+// Solves m x = v by Gaussian elimination with partial pivoting.
+Vector Resolver(Matriz m, Vector v) {
+  const size_t n = v.size();
+  for (size_t k = 0; k < n; ++k) {
+    size_t p = k;
+    for (size_t i = k + 1; i < n; ++i) {
+      if (std::fabs(m[i][k]) > std::fabs(m[p][k])) p = i;
+    }
+    std::swap(m[p], m[k]);
+    std::swap(v[p], v[k]);
+    for (size_t i = k + 1; i < n; ++i) {
+      const Real f = m[i][k] / m[k][k];
+      for (size_t j = k; j < n; ++j) m[i][j] -= f * m[k][j];
+      v[i] -= f * v[k];
+    }
+  }
+  Vector x(n);
+  for (size_t k = n; k-- > 0;) {
+    Real s = v[k];
+    for (size_t j = k + 1; j < n; ++j) s -= m[k][j] * x[j];
+    x[k] = s / m[k][k];
+  }
+  return x;
+}
+
+// Sine-triangle comparison written out from the switching law: the reference
+// m*sin(2*pi*t/0.02) below the triangle of period 0.02/p, peaks +-1, rising
+// through 0 at t = 0.
+bool DebajoDeLaPortadora(Real t, Real m, int p) {
+  Real f = t * p / PERIODO;
+  f -= std::floor(f);
+  const Real tri = f <= 0.25L ? 4.0L * f : (f <= 0.75L ? 2.0L - 4.0L * f : 4.0L * f - 4.0L);
+  return m * std::sin(2.0L * PI * t / PERIODO) < tri;
+}
+
+// The instants in [0, PERIODO) where a logical function of time changes,
+// found on a fine grid and refined by bisection.
+std::vector<Real> Conmutaciones(const std::function<bool(Real)>& f) {
+  constexpr int PUNTOS = 40000;
+  std::vector<Real> t;
+  bool antes = f(0.0L);
+  for (int i = 1; i <= PUNTOS; ++i) {
+    const Real b = PERIODO * i / PUNTOS;
+    const bool ahora = f(b);
+    if (ahora != antes) {
+      Real lo = PERIODO * (i - 1) / PUNTOS, hi = b;
+      for (int k = 0; k < 80; ++k) {
+        const Real m = 0.5L * (lo + hi);
+        (f(m) == antes ? lo : hi) = m;
+      }
+      if (hi < PERIODO) t.push_back(hi);
+    }
+    antes = ahora;
+  }
+  return t;
+}
+
+// A filter driven by a piecewise-constant input: the state equations of each
+// interval (they depend on the switch state at the interval's middle), the
+// periodic steady state, and the state at any time of the period.
+struct Filtro {
+  std::function<void(Real t, Matriz& A, Vector& b)> ECUACIONES;
+  std::vector<Real> INSTANTES;  // switching instants, sorted, in [0, PERIODO)
+  std::vector<Real> BORDES;     // 0, the instants, PERIODO
+  std::vector<Vector> INICIOS;  // steady state at every edge
+
+  void Preparar(size_t n, const Vector* desde = nullptr, int periodos = 0) {
+    BORDES = {0.0L};
+    for (Real t : INSTANTES) BORDES.push_back(t);
+    BORDES.push_back(PERIODO);
+    // The period's affine map, then its fixed point (or, from a given state,
+    // the state after `periodos` whole periods).
+    Afin total{Matriz(n, Vector(n, 0.0L)), Vector(n, 0.0L)};
+    for (size_t i = 0; i < n; ++i) total.F[i][i] = 1.0L;
+    std::vector<Afin> tramos;
+    for (size_t k = 0; k + 1 < BORDES.size(); ++k) {
+      Matriz A;
+      Vector b;
+      ECUACIONES(0.5L * (BORDES[k] + BORDES[k + 1]), A, b);
+      tramos.push_back(Propagador(A, b, BORDES[k + 1] - BORDES[k]));
+      const Afin& p = tramos.back();
+      Afin nuevo{Producto(p.F, total.F), Aplicar(p, total.g)};
+      total = nuevo;
+    }
+    Vector x0;
+    if (desde != nullptr) {
+      x0 = *desde;
+      for (int k = 0; k < periodos; ++k) x0 = Aplicar(total, x0);
+    } else {
+      Matriz m = total.F;
+      for (size_t i = 0; i < n; ++i) {
+        for (size_t j = 0; j < n; ++j) m[i][j] = (i == j ? 1.0L : 0.0L) - m[i][j];
+      }
+      x0 = Resolver(m, total.g);
+    }
+    INICIOS = {x0};
+    for (const Afin& p : tramos) INICIOS.push_back(Aplicar(p, INICIOS.back()));
+  }
+
+  Vector Estado(Real t) const {
+    t -= PERIODO * std::floor(t / PERIODO);
+    const size_t k = std::upper_bound(BORDES.begin(), BORDES.end(), t) - BORDES.begin() - 1;
+    Matriz A;
+    Vector b;
+    ECUACIONES(0.5L * (BORDES[k] + BORDES[k + 1]), A, b);
+    return Aplicar(Propagador(A, b, t - BORDES[k]), INICIOS[k]);
+  }
+
+  // Distance from t to the nearest switching instant, over the period's ends.
+  Real Distancia(Real t) const {
+    t -= PERIODO * std::floor(t / PERIODO);
+    Real d = 1.0L;
+    for (Real s : INSTANTES) {
+      d = std::min({d, std::fabs(t - s), std::fabs(t - s + PERIODO), std::fabs(t - s - PERIODO)});
+    }
+    return d;
+  }
+};
+
+// Circuit 10's filter: states vC1, iL1, vC2 (the load voltage), iL2. The leg
+// is on the upper rail (+100 V through two shunts) while the reference is at
+// or above the carrier, on the lower one (-100 V, one shunt) otherwise.
+struct Verdad10 {
+  Real x, y, r0, m;
+  int p;
+  Filtro f;
+
+  bool Alto(Real t) const { return !DebajoDeLaPortadora(t, m, p); }
+
+  void Preparar(const Vector* desde = nullptr, int periodos = 0) {
+    f.INSTANTES = Conmutaciones([this](Real t) { return Alto(t); });
+    f.ECUACIONES = [this](Real t, Matriz& A, Vector& b) {
+      const Real w = 2.0L * PI * 50.0L;
+      const Real c1 = 1.0L / (x * w), l1 = x / w, c2 = y / w, l2 = 1.0L / (y * w);
+      const bool alto = Alto(t);
+      const Real rs = alto ? 0.002L : 0.001L, e = alto ? 100.0L : -100.0L;
+      A = {{0.0L, 1.0L / c1, 0.0L, 0.0L},
+           {-1.0L / l1, -rs / l1, -1.0L / l1, 0.0L},
+           {0.0L, 1.0L / c2, -1.0L / (r0 * c2), -1.0L / c2},
+           {0.0L, 0.0L, 1.0L / l2, 0.0L}};
+      b = {0.0L, e / l1, 0.0L, 0.0L};
+    };
+    f.Preparar(4, desde, periodos);
+  }
+  // Memory 1, the leg output V[4]; memory 2, the load voltage V[7].
+  Real V4(Real t) const {
+    const Vector s = f.Estado(t);
+    return Alto(t) ? 100.0L - 0.001L * s[1] : -100.0L;
+  }
+  Real V7(Real t) const { return f.Estado(t)[2]; }
+};
+
+// Circuit 11's filter, per phase: with three equal phases on a floating
+// star, the star point follows the mean of the three leg voltages in steady
+// state, so phase 1 is a filter of its own driven by u = v1 - (v1+v2+v3)/3.
+// States: the inductor current iL and the capacitor voltage vC = V9 - V12.
+struct Verdad11 {
+  Real l0, c0, r0, m;
+  int p;
+  Filtro f;
+  static constexpr Real RP = 1000.0L;
+
+  Real U(Real t) const {
+    // Legs 1, 2, 3 switch on the law at t + 2/3, t + 1/3 and t periods; a leg
+    // is on the upper rail (+100 V) while its reference is below the carrier.
+    const Real v1 = DebajoDeLaPortadora(t + 0.013333333333333334L, m, p) ? 100.0L : -100.0L;
+    const Real v2 = DebajoDeLaPortadora(t + 0.006666666666666667L, m, p) ? 100.0L : -100.0L;
+    const Real v3 = DebajoDeLaPortadora(t, m, p) ? 100.0L : -100.0L;
+    return v1 - (v1 + v2 + v3) / 3.0L;
+  }
+
+  void Preparar() {
+    f.INSTANTES = Conmutaciones([this](Real t) { return U(t) > 0.0L; });
+    // u takes four levels: collect every change, not only its sign's.
+    std::vector<Real> todos;
+    for (Real d : {0.013333333333333334L, 0.006666666666666667L, 0.0L}) {
+      for (Real t : Conmutaciones([this, d](Real t) { return DebajoDeLaPortadora(t + d, m, p); })) {
+        todos.push_back(t);
+      }
+    }
+    std::sort(todos.begin(), todos.end());
+    f.INSTANTES = todos;
+    f.ECUACIONES = [this](Real t, Matriz& A, Vector& b) {
+      const Real u = U(t);
+      A = {{0.0L, -1.0L / l0}, {1.0L / c0, -(1.0L / RP + 1.0L / r0) / c0}};
+      b = {u / l0, u / (RP * c0)};
+    };
+    f.Preparar(2);
+  }
+  Real Fase(Real t) const { return f.Estado(t)[1]; }
+  Real Corriente(Real t) const {
+    const Vector s = f.Estado(t);
+    return s[0] + (U(t) - s[1]) / RP;
+  }
+};
+
+// Mean squares of harmonics 0..k of one window of samples (the memory's
+// definitions), by a direct DFT.
+std::vector<double> Armonicas(const std::vector<double>& x, int kmax) {
+  const size_t n = x.size();
+  std::vector<double> p;
+  for (int k = 0; k <= kmax; ++k) {
+    Real a = 0.0L, b = 0.0L;
+    for (size_t j = 0; j < n; ++j) {
+      a += x[j] * std::cos(2.0L * PI * k * j / n);
+      b += x[j] * std::sin(2.0L * PI * k * j / n);
+    }
+    if (k == 0) {
+      p.push_back(static_cast<double>((a / n) * (a / n)));
+    } else {
+      a *= 2.0L / n;
+      b *= 2.0L / n;
+      p.push_back(static_cast<double>((a * a + b * b) / 2.0L));
+    }
+  }
+  return p;
+}
+double Distorsion(const std::vector<double>& p) {
+  double s = 0.0;
+  for (int k = 2; k <= 25; ++k) s += p[k];
+  return std::sqrt(s / (p[1] + s));
+}
+
+// ---- Running the circuits ----------------------------------------------------
+
+// Keys typed one per panel polling pass from the first after-step call, and
+// the memories' mean squares (harmonics 0..30) as every sweep end leaves them:
+// read at the sweep end's restart block, after the FFTs, by a hook put in
+// front of the runner's own.
+std::string teclas;
+size_t tecleadas = 0;
+std::vector<std::vector<double>> espectros;
+double pasoMinimo = 1.0;
+cytipos::EXTPROC medidoDelCorredor = nullptr;
+void MEDIDO() {
+  espectros.clear();
+  for (size_t k = 1; k <= esqueleto::ACTIVO->MEMORIAS.size(); ++k) {
+    std::vector<double> p;
+    for (int h = 0; h <= 30; ++h) {
+      p.push_back(esqueleto::MEMORIA(static_cast<int>(k)).POTENCIAARMONICA(h));
+    }
+    espectros.push_back(p);
+  }
+  if (medidoDelCorredor != nullptr) medidoDelCorredor();
+}
+void PASO() {
+  if (esqueleto::OBSERVADOR.BARRIDOMEDIDO != MEDIDO) {
+    medidoDelCorredor = esqueleto::OBSERVADOR.BARRIDOMEDIDO;
+    esqueleto::OBSERVADOR.BARRIDOMEDIDO = MEDIDO;
+  }
+  if (tecleadas < teclas.size() && !wingraph::KeyPressed()) {
+    headless::InjectChar(teclas[tecleadas++]);
+  }
+  pasoMinimo = std::min(pasoMinimo, variable::DTMAX);
+}
+corrida::TRESULTADO Correr(cytipos::EXTPROC run, int barridos, const std::string& t = "") {
+  teclas = t;
+  tecleadas = 0;
+  espectros.clear();
+  pasoMinimo = 1.0;
+  return corrida::CORRER(run, barridos, PASO);
+}
+
+void Inicial10() {
+  u_simul10::X = 1.0;
+  u_simul10::Y = 1.0;
+  u_simul10::R0 = 10.0;
+  u_simul10::M = 0.6;
+  u_simul10::P = 9;
+}
+void Inicial11() {
+  using namespace u_simul11;
+  L00 = L0 = 0.01;
+  C00 = C0 = 1e-05;
+  R00 = R0 = 20.0;
+  M = 0.6;
+  P = 9;
+}
+
+class Filtros : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Inicial10();
+    Inicial11();
+  }
+  void TearDown() override { SetUp(); }
+};
+
+// Largest absolute value of a sampled signal.
+double Pico(const std::vector<double>& v) {
+  double m = 0.0;
+  for (double x : v) m = std::max(m, std::fabs(x));
+  return m;
+}
+
+// ---- Derived values --------------------------------------------------------
+
+TEST_F(Filtros, DerivedValues) {
+  u_simul10::VALORESDERIVADOS();
+  EXPECT_DOUBLE_EQ(u_simul10::C1, 0.0031830988618379067);
+  EXPECT_DOUBLE_EQ(u_simul10::L1, 0.0031830988618379067);
+  EXPECT_DOUBLE_EQ(u_simul10::C2, 0.0031830988618379067);
+  EXPECT_DOUBLE_EQ(u_simul10::L2, 0.0031830988618379067);
+  char texto[32];
+  for (auto [xy, ncr] : {std::pair{1.0, "1.618"}, {0.1, "10.099"}, {5.0, "1.105"}}) {
+    u_simul10::X = u_simul10::Y = xy;
+    u_simul10::VALORESDERIVADOS();
+    std::snprintf(texto, sizeof texto, "%.3f", u_simul10::NCR);
+    EXPECT_STREQ(texto, ncr) << "X = Y = " << xy;
+    // The upper resonance: X*Y*(n - 1/n)^2 = 1.
+    const double n = u_simul10::NCR;
+    EXPECT_NEAR(xy * xy * (n - 1.0 / n) * (n - 1.0 / n), 1.0, 1e-12);
+  }
+  EXPECT_EQ(std::lround(u_simul11::FRECUENCIAFILTRO(0.01, 1e-5)), 503);
+  EXPECT_EQ(std::lround(u_simul11::FRECUENCIAFILTRO(0.1, 1e-4)), 50);
+}
+
+TEST_F(Filtros, PanelKeysReachTheDerivedValuesAndThePulseNumberStops) {
+  // Circuit 10: X and Y down to 0.1, P up to its limit.
+  Correr(u_simul10::RUN_SIMUL10, 1, std::string(12, 'x') + std::string(12, 'y') + "PPPPPPPP");
+  EXPECT_NEAR(u_simul10::X, 0.1, 1e-12);
+  EXPECT_NEAR(u_simul10::Y, 0.1, 1e-12);
+  EXPECT_NEAR(u_simul10::NCR, 10.099, 0.0005);
+  EXPECT_EQ(u_simul10::P, 21);
+  // Circuit 11: L and C up to 0.1 and 1e-4: the display follows at once, the
+  // network at the sweep end.
+  Correr(u_simul11::RUN_SIMUL11, 1, std::string(95, 'L') + std::string(95, 'C') + "PPPPPPPPPPPP");
+  EXPECT_NEAR(u_simul11::L00, 0.1, 1e-12);
+  EXPECT_NEAR(u_simul11::C00, 1e-4, 1e-16);
+  EXPECT_EQ(std::lround(u_simul11::FFILTRO), 50);
+  EXPECT_EQ(u_simul11::L0, u_simul11::L00);
+  EXPECT_EQ(u_simul11::P, 31);
+}
+
+// ---- Against the exact steady state -----------------------------------------
+
+struct Comparacion {
+  double error = 0.0;  // largest difference over the compared samples
+  int comparadas = 0;
+};
+// Samples of a runner's window against the truth at the same instants;
+// samples closer than `margen` to a switching instant are left out when the
+// signal jumps there (the engine switches at the first step boundary after
+// the instant).
+Comparacion Comparar(const std::vector<double>& v, const std::vector<double>& t,
+                     const std::function<Real(Real)>& verdad, const Filtro* saltos,
+                     double margen) {
+  Comparacion c;
+  for (size_t j = 0; j < v.size(); ++j) {
+    if (saltos != nullptr && saltos->Distancia(t[j]) < margen) continue;
+    c.error = std::max(c.error, std::fabs(v[j] - static_cast<double>(verdad(t[j]))));
+    ++c.comparadas;
+  }
+  return c;
+}
+std::vector<double> Muestras(const std::vector<double>& t, const std::function<Real(Real)>& verdad) {
+  std::vector<double> v;
+  for (double x : t) v.push_back(static_cast<double>(verdad(x)));
+  return v;
+}
+// Spectra (RMS per harmonic) within `tolerancia` of the truth's fundamental.
+void CompararEspectros(const std::vector<double>& simulado, const std::vector<double>& verdad,
+                       double tolerancia, const std::string& que) {
+  const double u1 = std::sqrt(verdad[1]);
+  for (int k = 0; k <= 30; ++k) {
+    EXPECT_NEAR(std::sqrt(simulado[k]), std::sqrt(verdad[k]), tolerancia * u1)
+        << que << ", harmonic " << k;
+  }
+}
+
+void SteadyState10(int barridos, const std::string& teclas) {
+  const corrida::TRESULTADO r = Correr(u_simul10::RUN_SIMUL10, barridos, teclas);
+  ASSERT_EQ(r.VENTANAS.size(), 2u);
+  ASSERT_EQ(r.VENTANAS[1].size(), 512u);
+  ASSERT_EQ(espectros.size(), 2u);
+  using namespace u_simul10;
+  Verdad10 v{X, Y, R0, M, P, {}};
+  v.Preparar();
+  const double margen = 1.1 * variable::DTMAX0;  // one step, at most
+  auto v4 = [&v](Real t) { return v.V4(t); };
+  auto v7 = [&v](Real t) { return v.V7(t); };
+  const Comparacion carga = Comparar(r.VENTANAS[1], r.TIEMPOS[1], v7, nullptr, 0.0);
+  const Comparacion pierna = Comparar(r.VENTANAS[0], r.TIEMPOS[0], v4, &v.f, margen);
+  const double pico = Pico(Muestras(r.TIEMPOS[1], v7));
+  EXPECT_GT(pico, 20.0);
+  EXPECT_LT(carga.error, 0.01 * pico) << "load voltage, peak " << pico;
+  EXPECT_GT(pierna.comparadas, 400);
+  EXPECT_LT(pierna.error, 0.05) << "leg voltage";
+  const std::vector<double> p1 = Armonicas(Muestras(r.TIEMPOS[0], v4), 30);
+  const std::vector<double> p2 = Armonicas(Muestras(r.TIEMPOS[1], v7), 30);
+  CompararEspectros(espectros[0], p1, 0.01, "leg voltage");
+  CompararEspectros(espectros[1], p2, 0.01, "load voltage");
+  EXPECT_NEAR(DISTORSION, Distorsion(p2), 0.002);
+  std::printf("circuit 10 X=%g Y=%g R=%g M=%g P=%d: load voltage %.4g V peak, largest error "
+              "%.3g V; leg voltage error %.3g V (%d samples); distortion %.4f (truth %.4f)\n",
+              X, Y, R0, M, P, pico, carga.error, pierna.error, pierna.comparadas, DISTORSION,
+              Distorsion(p2));
+}
+
+TEST_F(Filtros, Circuit10SteadyStateAtStart) { SteadyState10(100, ""); }
+
+TEST_F(Filtros, Circuit10SteadyStateAfterPanelKeys) {
+  // Y 1 -> 0.5, R 10 -> 5, M 0.6 -> 0.8, P 9 -> 11.
+  SteadyState10(60, "yyyyyrrrrrMMP");
+  EXPECT_NEAR(u_simul10::Y, 0.5, 1e-12);
+  EXPECT_NEAR(u_simul10::R0, 5.0, 1e-12);
+  EXPECT_NEAR(u_simul10::M, 0.8, 1e-12);
+  EXPECT_EQ(u_simul10::P, 11);
+}
+
+void SteadyState11(int barridos, const std::string& teclas) {
+  const corrida::TRESULTADO r = Correr(u_simul11::RUN_SIMUL11, barridos, teclas);
+  ASSERT_EQ(r.VENTANAS.size(), 3u);
+  for (const auto& w : r.VENTANAS) ASSERT_EQ(w.size(), 256u);
+  ASSERT_EQ(espectros.size(), 3u);
+  using namespace u_simul11;
+  Verdad11 v{L0, C0, R0, M, P, {}};
+  v.Preparar();
+  const double margen = 1.1 * variable::DTMAX0;
+  auto u = [&v](Real t) { return v.U(t); };
+  auto fase = [&v](Real t) { return v.Fase(t); };
+  auto corriente = [&v](Real t) { return v.Corriente(t); };
+  const Comparacion c1 = Comparar(r.VENTANAS[0], r.TIEMPOS[0], u, &v.f, margen);
+  const Comparacion c2 = Comparar(r.VENTANAS[1], r.TIEMPOS[1], fase, nullptr, 0.0);
+  const Comparacion c3 = Comparar(r.VENTANAS[2], r.TIEMPOS[2], corriente, &v.f, margen);
+  const double pico2 = Pico(Muestras(r.TIEMPOS[1], fase));
+  const double pico3 = Pico(Muestras(r.TIEMPOS[2], corriente));
+  EXPECT_GT(c1.comparadas, 150);
+  EXPECT_LT(c1.error, 0.2) << "leg minus star";
+  EXPECT_LT(c2.error, 0.015 * pico2) << "filtered phase voltage, peak " << pico2;
+  EXPECT_LT(c3.error, 0.015 * pico3) << "output current, peak " << pico3;
+  const std::vector<double> p1 = Armonicas(Muestras(r.TIEMPOS[0], u), 30);
+  const std::vector<double> p2 = Armonicas(Muestras(r.TIEMPOS[1], fase), 30);
+  const std::vector<double> p3 = Armonicas(Muestras(r.TIEMPOS[2], corriente), 30);
+  CompararEspectros(espectros[0], p1, 0.01, "leg minus star");
+  CompararEspectros(espectros[1], p2, 0.01, "filtered phase voltage");
+  CompararEspectros(espectros[2], p3, 0.015, "output current");
+  EXPECT_NEAR(DISTORSION, Distorsion(p2), 0.003);
+  EXPECT_NEAR(R1, p2[1], 0.01 * p2[1]);
+  const double* razones[] = {&R3, &R5, &R7, &R9, &R11};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(*razones[i], std::sqrt(p2[3 + 2 * i] / p2[1]), 0.003) << "U" << 3 + 2 * i << "/U1";
+  }
+  std::printf("circuit 11 L=%g C=%g R=%g M=%g P=%d: phase voltage %.4g V peak, error %.3g V; "
+              "current %.4g A peak, error %.3g A; leg-star error %.3g V; distortion %.4f "
+              "(truth %.4f)\n",
+              L0, C0, R0, M, P, pico2, c2.error, pico3, c3.error, c1.error, DISTORSION,
+              Distorsion(p2));
+}
+
+TEST_F(Filtros, Circuit11SteadyStateAtStart) { SteadyState11(6, ""); }
+
+TEST_F(Filtros, Circuit11SteadyStateAfterPanelKeys) {
+  // L 0.01 -> 0.015, C 1e-5 -> 2e-5, R 20 -> 10, P 9 -> 13, M 0.6 -> 0.9;
+  // the network takes L, C and R at the first sweep end.
+  SteadyState11(8, "LLLLLCCCCCCCCCCrrrrrrrrrrPPMMM");
+  EXPECT_NEAR(u_simul11::L0, 0.015, 1e-12);
+  EXPECT_NEAR(u_simul11::C0, 2e-5, 1e-15);
+  EXPECT_NEAR(u_simul11::R0, 10.0, 1e-12);
+  EXPECT_EQ(u_simul11::P, 13);
+}
+
+// The first sweep is the transient from zero states: the exact solution from
+// zero over the first period.
+TEST_F(Filtros, Circuit10StartsFromZeroStates) {
+  const corrida::TRESULTADO r = Correr(u_simul10::RUN_SIMUL10, 1);
+  Verdad10 v{1.0, 1.0, 10.0, 0.6, 9, {}};
+  const Vector cero(4, 0.0L);
+  v.Preparar(&cero, 0);
+  auto v7 = [&v](Real t) { return v.V7(t); };
+  const Comparacion c = Comparar(r.VENTANAS[1], r.TIEMPOS[1], v7, nullptr, 0.0);
+  const double pico = Pico(Muestras(r.TIEMPOS[1], v7));
+  EXPECT_LT(c.error, 0.01 * pico) << "peak " << pico;
+  EXPECT_EQ(variable::NX, 4);
+}
+
+// ---- Stability across the panel ----------------------------------------------
+
+struct Esquina {
+  double a, b, r, m;  // circuit 10: X, Y; circuit 11: L, C
+  int p;
+};
+
+// Runs a corner and reports its stable step (the smallest DTMAX met) and the
+// steps per sweep; the states stay finite and bounded, and the last sweep's
+// peaks do not grow over the one before.
+void CorrerEsquina(int circuito, const Esquina& e, int barridos) {
+  if (circuito == 10) {
+    u_simul10::X = e.a;
+    u_simul10::Y = e.b;
+    u_simul10::R0 = e.r;
+    u_simul10::M = e.m;
+    u_simul10::P = e.p;
+  } else {
+    u_simul11::L00 = u_simul11::L0 = e.a;
+    u_simul11::C00 = u_simul11::C0 = e.b;
+    u_simul11::R00 = u_simul11::R0 = e.r;
+    u_simul11::M = e.m;
+    u_simul11::P = e.p;
+  }
+  static std::vector<double> picos;
+  static int barrido;
+  picos.assign(barridos + 1, 0.0);
+  barrido = 0;
+  static bool finito;
+  finito = true;
+  auto vigilar = [] {
+    PASO();
+    if (variable::T >= variable::TFINAL) barrido = std::min(barrido + 1, static_cast<int>(picos.size()) - 1);
+    for (int k = 1; k <= variable::NX; ++k) {
+      if (!std::isfinite(variable::X0[k])) finito = false;
+      picos[barrido] = std::max(picos[barrido], std::fabs(variable::X0[k]));
+    }
+  };
+  teclas.clear();
+  espectros.clear();
+  pasoMinimo = 1.0;
+  const corrida::TRESULTADO s = corrida::CORRER(
+      circuito == 10 ? u_simul10::RUN_SIMUL10 : u_simul11::RUN_SIMUL11, barridos, vigilar);
+  const std::string nombre = std::to_string(circuito) + " (" + std::to_string(e.a) + ", " +
+                             std::to_string(e.b) + ", " + std::to_string(e.r) + ", " +
+                             std::to_string(e.m) + ", " + std::to_string(e.p) + ")";
+  EXPECT_TRUE(finito) << nombre;
+  EXPECT_EQ(s.BARRIDOS, barridos) << nombre;
+  EXPECT_LT(picos[barridos - 1], 1e4) << nombre;
+  // A resonance building up grows about linearly; a step beyond the stable
+  // one would grow by orders of magnitude per sweep.
+  EXPECT_LE(picos[barridos - 1], 2.0 * picos[barridos - 2] + 1.0) << nombre;
+  std::printf("corner %-55s stable step %.3g s, %.0f steps per sweep\n", nombre.c_str(),
+              pasoMinimo, static_cast<double>(s.PESCAS) / barridos);
+}
+
+}  // namespace
+
+TEST_F(Filtros, StabilityAtThePanelCorners) {
+  // Filter and load values at every corner of their ranges, modulation and
+  // pulse number at their two extremes together.
+  for (double x : {0.1, 5.0}) {
+    for (double y : {0.1, 5.0}) {
+      for (double r : {u_simul10::RMIN, u_simul10::RMAX}) {
+        for (auto [m, p] : {std::pair{0.3, u_simul10::PMIN}, {0.95, u_simul10::PMAX}}) {
+          CorrerEsquina(10, {x, y, r, m, p}, 3);
+        }
+      }
+    }
+  }
+  for (double l : {0.01, 0.1}) {
+    for (double c : {1e-6, 1e-4}) {
+      for (double r : {u_simul11::RMIN, u_simul11::RMAX}) {
+        for (auto [m, p] : {std::pair{0.3, u_simul11::PMIN}, {0.95, u_simul11::PMAX}}) {
+          CorrerEsquina(11, {l, c, r, m, p}, 3);
+        }
+      }
+    }
+  }
+}
