@@ -4,6 +4,8 @@
 
 #include "circuits/u_simul01.h"
 #include "circuits/u_simul02.h"
+#include "circuits/u_simul06.h"
+#include "circuits/u_simul07.h"
 #include "engine/filusr.h"
 #include "engine/simul2.h"
 #include "engine/variable.h"
@@ -19,8 +21,8 @@ const std::array<TENTRADACIRCUITO, 10> CIRCUITOS = {{
     {2, u_simul02::RUN_SIMUL02},
     {4, nullptr},
     {5, nullptr},
-    {6, nullptr},
-    {7, nullptr},
+    {6, u_simul06::RUN_SIMUL06},
+    {7, u_simul07::RUN_SIMUL07},
     {8, nullptr},
     {9, nullptr},
     {10, nullptr},
