@@ -20,15 +20,15 @@ inline double IAC = 10.0;   // load current amplitude, A
 inline double D_A = 0.0;    // load current phase, degrees (panel "F.P.:")
 
 // Set by the run procedure, then adjusted on the panel; read at sweep ends.
-inline double MODULACION = 0.0;             // F1 asked of the fundamental ("u1:")
-inline int32_t NARMONICOSAELIMINAR = 0;     // M - 1 ("M-1:")
+inline double MODULACION = 0.0;               // F1 asked of the fundamental ("u1:")
+inline int32_t NARMONICOSAELIMINAR = 0;       // M - 1 ("M-1:")
 inline pwm_modo::FILA KARMONICOSAELIMINAR{};  // 1, 3, 5, ..., 99
-inline int32_t MODOELIMINACION = 0;         // pattern mode asked for ("MODO:")
+inline int32_t MODOELIMINACION = 0;           // pattern mode asked for ("MODO:")
 
 // The table in use and what goes with it; they change together.
-inline int32_t MODELIM = 0;                        // mode of the table in use
-inline tabrama::TTABLARAMA* BARREDOR = nullptr;    // the table in use
-inline double DTMINCC = 0.0;  // its shortest switching interval, us ("dtmin:")
+inline int32_t MODELIM = 0;                      // mode of the table in use
+inline tabrama::TTABLARAMA* BARREDOR = nullptr;  // the table in use
+inline double DTMINCC = 0.0;                     // its shortest switching interval, us ("dtmin:")
 
 inline double DISTORSION = 0.0;
 inline double R1 = 0.0;  // mean square of the output's fundamental
@@ -53,8 +53,7 @@ inline constexpr double INTERVALOMINIMO = 3.0e-8;
 
 // The solver CREARBARREDOR calls (pwm_modo::CALCANG); tests replace it to
 // force a failed solve.
-using TRESOLVEDOR = bool (*)(const pwm_modo::FILA& N, int32_t M, double F1,
-                             pwm_modo::VECTOR& ALFA);
+using TRESOLVEDOR = bool (*)(const pwm_modo::FILA& N, int32_t M, double F1, pwm_modo::VECTOR& ALFA);
 inline TRESOLVEDOR RESOLVEDOR = pwm_modo::CALCANG;
 
 // Builds a table from the given values (always the module variables of the

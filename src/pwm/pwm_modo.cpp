@@ -50,8 +50,7 @@ void CALCF(VECTOR& F, const FILA& N, const VECTOR& ALFA, int32_t M) {
 void CALCGRAD(MATRIZ& GRADIENTE, int32_t M, const VECTOR& ALFA, const FILA& N) {
   for (int32_t i = 1; i <= M; ++i) {
     for (int32_t j = 1; j <= M; ++j) {
-      GRADIENTE[i][j] =
-          std::sin(N[i] * ALFA[j]) * static_cast<double>(N[i] * SIGNO(j) * (-MULT));
+      GRADIENTE[i][j] = std::sin(N[i] * ALFA[j]) * static_cast<double>(N[i] * SIGNO(j) * (-MULT));
     }
   }
 }

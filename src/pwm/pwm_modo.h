@@ -14,9 +14,9 @@ namespace pwm_modo {
 
 inline constexpr int32_t MMAX = 50;  // most angles and equations
 
-using VECTOR = std::array<double, MMAX + 1>;   // [1..50]: angles, residuals, Newton steps
-using FILA = std::array<int32_t, MMAX + 1>;    // [1..50]: harmonic orders
-using MATRIZ = std::array<VECTOR, MMAX + 1>;   // [1..50][1..50]: row i is equation i
+using VECTOR = std::array<double, MMAX + 1>;  // [1..50]: angles, residuals, Newton steps
+using FILA = std::array<int32_t, MMAX + 1>;   // [1..50]: harmonic orders
+using MATRIZ = std::array<VECTOR, MMAX + 1>;  // [1..50][1..50]: row i is equation i
 
 // The present mode (1, 2 or 3) and what it sets; mode 2 at program start.
 // FI and CALCGRAD read them, so DETERMINARMODO comes before CALCANG.
@@ -25,9 +25,9 @@ inline int32_t MULT = 2;
 inline double TERMINO_IND = 1.0;
 
 // Settings of the iteration (writable, as the Part's typed constants).
-inline double EPS = 0.01;         // relative tolerance on the residual
-inline int32_t MAXINTERAC = 50;   // passes of the Newton iteration
-inline double PASOMINIMO = 1e-10; // smallest fraction of a Newton step tried
+inline double EPS = 0.01;          // relative tolerance on the residual
+inline int32_t MAXINTERAC = 50;    // passes of the Newton iteration
+inline double PASOMINIMO = 1e-10;  // smallest fraction of a Newton step tried
 
 // Mode 1: TERMINO_IND 0, MULT -1 (levels 0 and 1, at 0 up to the first
 // angle); mode 2: 1, 2 (levels +1 and -1, at +1 first); mode 3: 1, 1 (levels

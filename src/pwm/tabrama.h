@@ -27,9 +27,9 @@ class TTABLARAMA : public matreal::TVECTR {
   // periods: the smallest of PV[1], PV[k] - PV[k-1] and 2*(0.25 - PV[N]).
   double MINIMOTIEMPOENTRECONMUTACIONES() const;
 
-  int32_t K1 = 0;        // the angle at or before the last phase asked for
-  int32_t K2 = 0;        // the next angle after it (N + 1 past the last)
-  bool SALIDA0 = true;   // the level between angle K1 and angle K2
+  int32_t K1 = 0;       // the angle at or before the last phase asked for
+  int32_t K2 = 0;       // the next angle after it (N + 1 past the last)
+  bool SALIDA0 = true;  // the level between angle K1 and angle K2
 };
 
 }  // namespace tabrama

@@ -106,8 +106,7 @@ double AMPLITUD(const std::vector<double>& ang, int n) {
     if (b <= a) continue;
     const double nivel = NIVEL(ang, (f[k] + f[k + 1]) / 2) ? 1.0 : -1.0;
     // integral of exp(-i n th) from a to b = (exp(-i n a) - exp(-i n b)) / (i n)
-    c += nivel * (std::polar(1.0, -n * a) - std::polar(1.0, -n * b)) /
-         std::complex<double>(0.0, n);
+    c += nivel * (std::polar(1.0, -n * a) - std::polar(1.0, -n * b)) / std::complex<double>(0.0, n);
   }
   return std::abs(c) / pi;
 }
@@ -264,7 +263,7 @@ TEST_F(Circuito07, StartTablesPatternHasTheAskedFundamentalAndNoHarmonics3To21) 
     EXPECT_LE(AMPLITUD(ang, n), 4 / (n * pi) * tolerancia + 1e-12) << "harmonic " << n;
   }
   for (int n = 2; n <= 40; n += 2) EXPECT_LT(AMPLITUD(ang, n), 1e-12) << n;  // half-wave symmetry
-  EXPECT_GT(AMPLITUD(ang, 23), 0.1 * AMPLITUD(ang, 1));  // the first large one
+  EXPECT_GT(AMPLITUD(ang, 23), 0.1 * AMPLITUD(ang, 1));                      // the first large one
 }
 
 // The accepted step times of the last sweep, in that sweep's time frame
@@ -328,6 +327,18 @@ TEST_F(Circuito07, MemoriesAndDisplaysAgreeWithTheIdealPatternAtTheMemoryInstant
     EXPECT_LT(*rr[i], 0.06);
   }
   EXPECT_NEAR(u_simul07::DISTORSION, sinRetraso.DIST, 0.03);
+
+  double desvio = 0.0, dDisplay = std::fabs(u_simul07::DISTORSION - m.DIST);
+  double dSinRetraso = std::fabs(u_simul07::DISTORSION - sinRetraso.DIST);
+  for (std::size_t j = 0; j < vac.size(); ++j)
+    desvio = std::max(desvio, std::fabs(vac[j] - retrasada[j]));
+  for (int i = 0; i < 5; ++i) {
+    dDisplay = std::max(dDisplay, std::fabs(*rr[i] - m.R[i]));
+    dSinRetraso = std::max(dSinRetraso, std::fabs(*rr[i] - sinRetraso.R[i]));
+  }
+  std::printf(
+      "memory vs delayed ideal: %.4f V; displays vs delayed ideal: %.2e, vs undelayed: %.4f\n",
+      desvio, dDisplay, dSinRetraso);
 }
 
 // ---- circuit 07 through panel keys ----------------------------------------------
@@ -342,15 +353,15 @@ struct TGUION {
   const tabrama::TTABLARAMA* TABLA = nullptr;  // in use at the start of the sweep
   std::vector<double> ANGULOS;
   int MODO = 0;
-  int NOCONVERGIDOS = 0;        // tables whose solve did not converge
-  std::vector<int> N;           // angle count of each sweep's table
-  std::vector<int> MODOS;       // mode of each sweep's table
-  std::vector<double> DTMIN;    // "dtmin:" during each sweep
+  int NOCONVERGIDOS = 0;      // tables whose solve did not converge
+  std::vector<int> N;         // angle count of each sweep's table
+  std::vector<int> MODOS;     // mode of each sweep's table
+  std::vector<double> DTMIN;  // "dtmin:" during each sweep
   int PASOSCOMPARADOS = 0;
   int DESVIOS = 0;
-  int TABLACAMBIADA = 0;        // table changed other than at a sweep end
+  int TABLACAMBIADA = 0;  // table changed other than at a sweep end
   bool NOFINITO = false;
-  bool SINESCRIBIR = false;     // keys left over at a sweep end
+  bool SINESCRIBIR = false;  // keys left over at a sweep end
   bool finDeBarrido = false;
 };
 TGUION G;

@@ -63,8 +63,8 @@ TEST_F(PwmModo, FiIsTheConstantPlusAlternatingCosines) {
   for (int modo = 1; modo <= 3; ++modo) {
     DETERMINARMODO(modo);
     for (int n : {1, 3, 5}) {
-      const double esperado =
-          TERMINO_IND - MULT * std::cos(n * 0.3) + MULT * std::cos(n * 0.7) - MULT * std::cos(n * 1.1);
+      const double esperado = TERMINO_IND - MULT * std::cos(n * 0.3) + MULT * std::cos(n * 0.7) -
+                              MULT * std::cos(n * 1.1);
       EXPECT_NEAR(FI(n, 3, a), esperado, 1e-14) << "mode " << modo << " n " << n;
     }
   }
@@ -212,12 +212,13 @@ TEST_F(PwmModo, ZeroAmplitudeNeverConverges) {
     EXPECT_TRUE(std::isfinite(a[i]));
     EXPECT_NE(a[i], i * pi * 0.5 / 4) << "angle " << i << " still the start value";
   }
-  EXPECT_LE(NORMA([&] {
-              VECTOR f{};
-              CALCF(f, n, a, 3);
-              return f;
-            }(),
-                  3),
+  EXPECT_LE(NORMA(
+                [&] {
+                  VECTOR f{};
+                  CALCF(f, n, a, 3);
+                  return f;
+                }(),
+                3),
             1e-6);  // it did get close
 }
 
@@ -253,8 +254,7 @@ TEST_F(PwmModo, EveryPanelSettingOfCircuit07ConvergesToOrderedAngles) {
           ordenado = ordenado && a[i] > anterior;
           anterior = a[i];
         }
-        EXPECT_TRUE(ordenado && anterior < pi / 2)
-            << "mode " << modo << " M " << m << " F1 " << f1;
+        EXPECT_TRUE(ordenado && anterior < pi / 2) << "mode " << modo << " M " << m << " F1 " << f1;
       }
     }
   }
