@@ -6,6 +6,8 @@
 #include "circuits/u_simul02.h"
 #include "circuits/u_simul04.h"
 #include "circuits/u_simul05.h"
+#include "circuits/u_simul06.h"
+#include "circuits/u_simul07.h"
 #include "circuits/u_simul08.h"
 #include "circuits/u_simul09.h"
 #include "circuits/u_simul10.h"
@@ -25,8 +27,8 @@ const std::array<TENTRADACIRCUITO, 10> CIRCUITOS = {{
     {2, u_simul02::RUN_SIMUL02},
     {4, u_simul04::RUN_SIMUL04},
     {5, u_simul05::RUN_SIMUL05},
-    {6, nullptr},
-    {7, nullptr},
+    {6, u_simul06::RUN_SIMUL06},
+    {7, u_simul07::RUN_SIMUL07},
     {8, u_simul08::RUN_SIMUL08},
     {9, u_simul09::RUN_SIMUL09},
     {10, u_simul10::RUN_SIMUL10},

@@ -14,7 +14,12 @@ namespace {
 TEST(Lanzador, TenCircuitButtonsAtTheirPlacesAndNoneForCircuit03) {
   setenv("KORVEL_VIDEO", "headless", 1);
   forms::Application::Initialize();
-  const forms::Form& f = lanzador::CREARFORM1(circuitos::CIRCUITOS);
+  // Circuit 07 stands in for a circuit that is not built yet.
+  lanzador::TABLACIRCUITOS tabla = circuitos::CIRCUITOS;
+  for (circuitos::TENTRADACIRCUITO& c : tabla) {
+    if (c.NUMERO == 7) c.RUN = nullptr;
+  }
+  const forms::Form& f = lanzador::CREARFORM1(tabla);
   EXPECT_EQ(f.Left(), 600);
   EXPECT_EQ(f.Top(), 491);
   EXPECT_EQ(f.Width(), 385);

@@ -67,7 +67,7 @@ double MEDIA(const std::vector<double>& v) {
 TEST(LoteComando, UsageErrorsExitWithCode2) {
   const proceso::TDIRECTORIO dir("lote_uso");
   const std::vector<std::vector<std::string>> casos = {
-      {}, {"3"}, {"7"}, {"1", "--sweeps", "0"}, {"1", "--keys", "x"}, {"1", "--colour"},
+      {}, {"3"}, {"12"}, {"1", "--sweeps", "0"}, {"1", "--keys", "x"}, {"1", "--colour"},
   };
   for (const auto& c : casos) {
     const proceso::TRESULTADO r = LOTEAR(c, dir);
