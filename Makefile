@@ -41,7 +41,8 @@ docs: build
 	$(CURDIR)/$(BUILD)/app/korvel-batch 01 --set f=60 --png $(CURDIR)/docs/korvel-batch-set.png >/dev/null && \
 	$(CURDIR)/$(BUILD)/app/korvel-batch 01 --vary f=0:180:15 --png $(CURDIR)/docs/korvel-batch-vary.png \
 	  --csv $(CURDIR)/docs/korvel-batch-vary.csv >/dev/null && \
-	cd $(CURDIR) && rm -rf $$scratch && echo "docs: korvel-batch-set.png, korvel-batch-vary.png, korvel-batch-vary.csv"
+	$(CURDIR)/$(BUILD)/app/korvel-batch 04 --vary m=0.3:0.9:0.1 --png $(CURDIR)/docs/korvel-batch-vary-04.png >/dev/null && \
+	cd $(CURDIR) && rm -rf $$scratch && echo "docs: korvel-batch-set.png, korvel-batch-vary.png, korvel-batch-vary-04.png, korvel-batch-vary.csv"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
