@@ -141,6 +141,9 @@ void PASEO() {
   DT = DTMAX;
   while (nofin) {
     T_SIGUIENTE = T + DT;
+    // A step below the resolution of T would be accepted over and over
+    // without the time ever moving: the run could never end.
+    if (T_SIGUIENTE == T) horrores::ERROR(MENSAJEPASONULO);
     RUNC(DT);
     if (IGULEE()) {
       X0 = X;

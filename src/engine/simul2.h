@@ -19,6 +19,11 @@ inline constexpr const char* NOMBREFLOG = "korvel.log";
 // never will for the circuits of this program; it is reported, not waited for.
 inline constexpr int MAXPASADASBEE = 1000;
 
+// Reported when the step is too short to change T (the stable step of a
+// network with extremely fast dynamics, late in a run).
+inline constexpr const char* MENSAJEPASONULO =
+    "simul2.PASEO: el paso es demasiado corto para hacer avanzar el tiempo";
+
 inline std::FILE* FLOG = nullptr;
 
 // Runs the installed circuit from TINICIAL. Returns only when a normally
