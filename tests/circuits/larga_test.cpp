@@ -8,6 +8,7 @@
 #include <malloc.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,7 +16,9 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's allocator keeps the heap's figures; its header is not
+// installed with every compiler, the runtime always has the function.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "circuits/circuitos.h"
