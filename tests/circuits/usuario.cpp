@@ -88,6 +88,7 @@ struct TESTADO {
   TAZAR Z{1};
   TAZAR ZAJUSTE{1};
   TINFORME I;
+  bool BUSCADO = false;  // the panel's lists were searched
   TMANO* MANO = nullptr;
   ucntrl::TCTRLBOTON* PAUSA = nullptr;
   ucntrl::TCTRLBOTON* CREDITOS = nullptr;
@@ -392,6 +393,7 @@ void ENCONTRARPANEL() {
   if (E.PAUSA == nullptr || E.CREDITOS == nullptr || E.SALIR == nullptr) {
     FALLO("the panel has no pause, credits or exit button");
     esqueleto::DETENER = true;
+    return;  // no hand without them: it could not keep clear of the exit
   }
   // A setting: each control's key typed a few times, in either case.
   if (E.O->AJUSTE != 0) {
@@ -456,7 +458,10 @@ void BARRIDOTERMINADO() {
 
 // Every after-step call, before the circuit samples: the time and the controls.
 void PASO() {
-  if (E.MANO == nullptr) ENCONTRARPANEL();
+  if (!E.BUSCADO) {
+    E.BUSCADO = true;
+    ENCONTRARPANEL();
+  }
   const double t = variable::T;
   if (E.BARRIDOPENDIENTE) {
     BARRIDOTERMINADO();
