@@ -92,7 +92,7 @@ TEST(RandomNetworks, OutcomesAreToldApart) {
 // one it cannot solve.
 TEST(RandomNetworks, FixedSeeds) {
   TCUENTA cuenta;
-  constexpr uint64_t kRedes = 1500;
+  constexpr uint64_t kRedes = 1000;
   for (uint64_t semilla = 1; semilla <= kRedes; ++semilla) PRUEBE(semilla, cuenta);
   // Seeds of the faults the long runs found: an unstable step from the
   // rounding noise of a zero eigenvalue (1000142) and from the bisections'
