@@ -3,7 +3,7 @@ JOBS ?= 2
 BUILD := build
 ASAN_BUILD := build-asan
 
-.PHONY: deps build build-asan run test test-release test-asan bench docs clean
+.PHONY: deps build build-asan run test test-release test-asan soak bench docs clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -22,13 +22,26 @@ run: build
 test-release: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-test-asan: build-asan
-	ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
+SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE no-asan
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+test-asan: build-asan
+	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE no-asan
 
 test: test-release test-asan
+
+# The long runs: every circuit for 10,000 sweeps with its memory sampled, a
+# million random input events across the circuits, and ten minutes of random
+# networks for the engine in the sanitizer build. Every part runs to its end;
+# the target fails afterwards if any of them found a fault.
+soak: build build-asan
+	@status=0; \
+	KORVEL_SOAK=1 ./$(BUILD)/test_circuits --gtest_filter='SoakLongRun.*' || status=1; \
+	KORVEL_SOAK=1 ./$(BUILD)/test_circuits --gtest_filter='SoakRandomInput.*' || status=1; \
+	KORVEL_SOAK=1 $(SANITIZER_ENV) ./$(ASAN_BUILD)/tests/engine/test_engine \
+	  --gtest_filter='SoakRandomNetworks.*' || status=1; \
+	exit $$status
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done

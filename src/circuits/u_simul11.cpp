@@ -78,6 +78,10 @@ const esqueleto::TCIRCUITO& DESCRIPCION() {
     d.CIRT1 = CIRT1;
     d.CIRT2 = CIRT2;
     d.FUNCSR = FUNCSR;
+    // A run starts with the network holding the panel's values, as at
+    // program start; a second run in one process (tests, the headless
+    // runner) would otherwise start from the last sweep end's copy.
+    d.PREPARACION = TOMARVALORES;
     d.ANTESDEINICIO = ANTESDEINICIO;
     d.ANTESDEPESCA = ANTESDEPESCA;
     d.NN = 12;

@@ -1,6 +1,7 @@
 #include "engine/fijapaso.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "engine/variable.h"
@@ -18,6 +19,21 @@ void AsegureP(int32_t n) {
     P = std::make_unique<compol::TPOLIR>(n);
     R = std::make_unique<compol::TPOLIR>(n);
   }
+}
+
+// A state with no dynamics gives the state matrix an eigenvalue of exactly
+// zero, but the characteristic polynomial computed from traces holds its
+// low-order coefficients at the level of the rounding errors instead of zero.
+// Such a root lies just off z = 0, so the shifted polynomial has a root just
+// off the unit circle: Jury's test then flips between stable and unstable
+// along the whole step range and the bisection can settle on a step far
+// beyond the stable one. Coefficients that small are made exactly zero, so
+// the scaling divides those roots out as it does for exact zeros.
+void QUITERUIDO(compol::TPOLIR& p, int32_t n) {
+  double mayor = 0.0;
+  for (int32_t i = 0; i <= p.GR; ++i) mayor = std::max(mayor, std::fabs(p.A[i]));
+  const double ruido = 16.0 * n * n * DBL_EPSILON * mayor;
+  for (int32_t i = 0; i < p.GR && std::fabs(p.A[i]) <= ruido; ++i) p.A[i] = 0.0;
 }
 
 // The polynomial test: Jury on P scaled by t and shifted by -1.
@@ -83,6 +99,25 @@ void FORMEPOLINOMIO(int32_t n, const autovalores::TMATRIZ& a) {
   }
   AsegureP(n);
   m.POLINOMIOCARACTERISTICO(*P);
+  QUITERUIDO(*P, n);
+}
+
+// The bisections' tolerances are fractions of the longest step examined, so
+// they cannot resolve a stable step more than about three decades shorter:
+// their result is then a step at which the integration blows up. Only such a
+// result is replaced: by the stable step found from it by halving, refined by
+// a bisection whose tolerance is a fraction of that step. When halving finds
+// no stable step at all (an undamped oscillation has none) the result stands.
+double CORRIJAINESTABLE(double paso, double pasodivisor) {
+  if (STABLE(paso / pasodivisor) > 0.0) return paso;
+  double h = paso;
+  for (int i = 0; i < 200 && STABLE(h) < 0.0; ++i) h *= 0.5;
+  if (STABLE(h) < 0.0) return paso;
+  double raiz = h, fatroot = 0.0;
+  uint16_t its = 0;
+  bool converged = false;
+  math01::DICOT(STABLE, h, 2.0 * h, h / 100.0, 1000, raiz, fatroot, its, converged);
+  return raiz;
 }
 
 }  // namespace
@@ -128,6 +163,7 @@ void PASOESTABLE(double& tmax) {
       paso = tmax * maxaux * PASODIVISOR;
       math01::DICOT(STABLE, 0.0, paso, paso / 100.0, 1000, paso, fatroot, its, converged);
       math01::DICOT(STABLE, 0.0, 2.0 * paso, paso / 10.0, 1000, paso, fatroot, its, converged);
+      paso = CORRIJAINESTABLE(paso, PASODIVISOR);
       paso = paso / maxaux;
     }
   }

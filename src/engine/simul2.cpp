@@ -189,6 +189,19 @@ void BEE() {
   DT = DTMAX;
 }
 
+namespace {
+
+// x * 0 is 0 for every finite x and NaN otherwise, so one sum tells whether
+// all states and node voltages are finite without a branch per value.
+bool ESTADOSFINITOS() {
+  double s = 0.0;
+  for (int32_t k = 1; k <= NX; ++k) s += X[k] * 0.0;
+  for (int32_t k = 1; k <= NN; ++k) s += V[k] * 0.0;
+  return s == 0.0;
+}
+
+}  // namespace
+
 void PASEO() {
   if constexpr (AUTOTRACE) VacieFlog();
   V[0] = 0.0;
@@ -206,8 +219,12 @@ void PASEO() {
   DT = DTMAX;
   while (nofin) {
     T_SIGUIENTE = T + DT;
+    // A step below the resolution of T would be accepted over and over
+    // without the time ever moving: the run could never end.
+    if (T_SIGUIENTE == T) horrores::ERROR(MENSAJEPASONULO);
     RUNC(DT);
     if (IGULEE()) {
+      if (!ESTADOSFINITOS()) horrores::ERROR(MENSAJENOFINITO);
       X0 = X;
       T = T_SIGUIENTE;
       filusr::PESCA();
@@ -217,6 +234,7 @@ void PASEO() {
     } else if (DT > DTMIN) {
       DT = DT * 0.5;
     } else {
+      if (!ESTADOSFINITOS()) horrores::ERROR(MENSAJENOFINITO);
       X0 = X;
       T = T_SIGUIENTE;
       DT = DTMAX;

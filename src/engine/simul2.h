@@ -19,6 +19,16 @@ inline constexpr const char* NOMBREFLOG = "korvel.log";
 // never will for the circuits of this program; it is reported, not waited for.
 inline constexpr int MAXPASADASBEE = 1000;
 
+// Reported when the step is too short to change T (the stable step of a
+// network with extremely fast dynamics, late in a run).
+inline constexpr const char* MENSAJEPASONULO =
+    "simul2.PASEO: el paso es demasiado corto para hacer avanzar el tiempo";
+// Equations that grow without bound (a network whose formulated state matrix
+// has no stable step at all) would otherwise fill every display with
+// infinities and NaN; the run ends through the fatal report instead.
+inline constexpr const char* MENSAJENOFINITO =
+    "simul2.PASEO: las tensiones y variables de estado dejan de ser finitas";
+
 inline std::FILE* FLOG = nullptr;
 
 // Runs the installed circuit from TINICIAL. Returns only when a normally

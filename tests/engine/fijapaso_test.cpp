@@ -91,6 +91,35 @@ TEST_F(StableStep, FastestModeSetsTheBound) {
   EXPECT_NEAR(Cota(1.0), 0.01, 0.001);
 }
 
+// The bisections alone stop about three decades below the longest step they
+// examine, at a step where Euler blows up; the bound must still be stable.
+TEST_F(StableStep, StableStepFarBelowTheCircuitsBound) {
+  for (double a : {1e5, 1e9}) {
+    Estados({{-a}});
+    EXPECT_NEAR(Cota(1.0), (2.0 / a) / 10.0, 0.1 * (2.0 / a) / 10.0) << "a = " << a;
+  }
+  // A fast state feeding a state without dynamics (found by the random
+  // network of seed 1000178).
+  Estados({{-8.9e14, 0.0, -8.9e14}, {0.0, 0.0, 0.0}, {0.0, 0.0, 0.0}});
+  EXPECT_NEAR(Cota(9.6e-6), (2.0 / 8.9e14) / 10.0, 0.1 * (2.0 / 8.9e14) / 10.0);
+}
+
+// A row of zeros makes an eigenvalue of exactly zero, which the traces turn
+// into a coefficient of about 1e-17: left in, it made Jury's test flip along
+// the step range and the bound come out sixty times the stable step (the
+// state matrix of the random network of seed 1000142).
+TEST_F(StableStep, RoundingNoiseOfAZeroEigenvalueDoesNotLimitNorFreeTheStep) {
+  Estados({{-5.345068611506985, 0.0, 54.371320560953862, 2.2310851660541097e-20},
+           {0.0, 0.0, 0.0, 0.0},
+           {-7173.2761667434615, 0.0, -18375124.864843894, 53.70425639629542},
+           {0.0, 0.0, 58.338038610536856, -17029.238239437975}});
+  // Within the second bisection's tolerance, a tenth of the step.
+  const double estable = 2.0 / 18375124.864843894 / 10.0;
+  const double cota = Cota(1e-4);
+  EXPECT_LT(cota, 1.2 * estable);
+  EXPECT_GT(cota, 0.8 * estable);
+}
+
 TEST_F(StableStep, StableIsRepeatable) {
   Estados({{-1.0}});
   Cota(1.0);  // leaves P = z + 1, the normalised -1

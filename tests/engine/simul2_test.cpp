@@ -347,6 +347,19 @@ TEST_F(Stepping, StepLimitsThatCannotMakeProgressAreFatal) {
   }
 }
 
+// Late in a run a step below the resolution of T left the time where it was
+// at every accepted step, for ever (random networks of seeds 1000469 and
+// 1001454, whose near-singular equations have very fast modes).
+TEST_F(Stepping, StepTooShortToMoveTheTimeIsFatal) {
+  Instale(RCCirt1, filusr::SINACCION, [] {
+    RCInicio();
+    TINICIAL = 1.0;
+    TFINAL = 2.0;
+    DTMAX0 = 1e-20;
+  });
+  EXPECT_FATAL(simul2::PASEO(), simul2::MENSAJEPASONULO);
+}
+
 TEST_F(Stepping, LogIsCreatedEmptyAndStaysEmptyWithoutTrace) {
   if constexpr (simul2::AUTOTRACE) GTEST_SKIP() << "the trace is switched on in this build";
   banco::DirectorioTemporal dir;
