@@ -36,6 +36,20 @@ struct Surface {
 
 inline Surface surface;
 
+// The last whole picture handed over by the simulation thread, for the
+// window to show instead of a surface caught in the middle of a sweep.
+// `pixels` is written under surface.lock; the flags need no lock.
+struct Picture {
+  std::vector<std::uint8_t> pixels;
+  std::atomic<bool> wanted{false};  // the presenter is waiting for a picture
+  std::atomic<bool> ready{false};   // a picture came since the presenter last took one
+  std::atomic<long long> handedOver{0};  // pictures copied, for benchmarks and tests
+  std::atomic<long long> shown{0};       // pictures presented in the window
+};
+
+inline Picture picture;
+inline std::atomic<int> presentation{0};  // wingraph::Presentation
+
 // How the surface is shown: not at all (closed), in no window (headless), or
 // by the platform thread in the graphics window.
 enum class VideoMode { Closed, Headless, Window };

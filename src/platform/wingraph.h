@@ -206,6 +206,26 @@ bool SaveScreenshot(const std::string& path);
 void SetNullDrawing(bool on);
 bool NullDrawing();
 
+// ---- presentation -------------------------------------------------------------------
+// What the window shows of the surface; drawing is the same either way.
+//   Continuous     the surface as it stands, about 40 times a second.
+//   WholePictures  the last whole picture handed over with PictureComplete.
+//                  When none comes for about a tenth of a second (a slow sweep,
+//                  a pause, a wait for the console) the window shows the
+//                  surface as it stands instead, so it never freezes.
+// Headless mode has no window; the setting is kept all the same.
+enum class Presentation { Continuous, WholePictures };
+void SetPresentation(Presentation presentation);
+Presentation GetPresentation();
+// The surface holds a whole picture now. It is copied only when the window is
+// waiting for a picture (at most once per frame), so calling this at every
+// sweep costs next to nothing otherwise; it never waits for the window.
+void PictureComplete();
+// Pictures copied by PictureComplete and pictures the window presented, since
+// the program started.
+long long PicturesHandedOver();
+long long PicturesShown();
+
 // ---- palette ---------------------------------------------------------------------
 struct RGB {
   std::uint8_t r, g, b;
