@@ -40,6 +40,7 @@ struct GraphWindow {
   SDL_Surface* whole = nullptr;    // wraps picture.pixels
   bool exposed = false;
   bool showingPicture = false;  // the window shows a picture, not the surface
+  bool asked = false;           // a picture has been asked for since the last one
   std::chrono::steady_clock::time_point wantedSince;
 };
 
@@ -226,17 +227,21 @@ class Platform {
       // A picture asked for now would be stale when whole pictures are
       // shown again.
       picture.wanted = false;
-      picture.ready = false;
+      graph.asked = false;
     } else {
+      // The picture buffer changes hands through the two flags: the drawing
+      // copies into it only after `wanted`, the window reads it only after
+      // `ready`, and `wanted` is raised again only once the window is done
+      // with it. So neither holds the drawing's lock for the other.
       const auto now = std::chrono::steady_clock::now();
-      if (picture.ready.exchange(false)) {
-        PresentPicture(target);
+      const bool presented = picture.ready.exchange(false);
+      if (presented) PresentPicture(target);
+      if (presented || !graph.asked) {
+        graph.asked = true;
         graph.wantedSince = now;
         picture.wanted = true;
-        return;
       }
-      if (!picture.wanted.exchange(true)) graph.wantedSince = now;
-      if (now - graph.wantedSince < kPictureWait) return;
+      if (presented || now - graph.wantedSince < kPictureWait) return;
     }
     if (graph.showingPicture) {
       // The surface has moved on from the picture everywhere, not only where
@@ -260,12 +265,12 @@ class Platform {
   }
 
   void PresentPicture(SDL_Surface* target) {
+    if (!graph.whole) return;
     {
       std::lock_guard<std::mutex> guard(surface.lock);
-      if (!graph.whole) return;
       surface.TakeDirty();
-      SDL_BlitSurface(graph.whole, nullptr, target, nullptr);
     }
+    SDL_BlitSurface(graph.whole, nullptr, target, nullptr);
     graph.exposed = false;
     graph.showingPicture = true;
     SDL_UpdateWindowSurface(graph.window);
