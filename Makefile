@@ -3,7 +3,7 @@ JOBS ?= 2
 BUILD := build
 ASAN_BUILD := build-asan
 
-.PHONY: deps build build-asan run test test-release test-asan bench clean
+.PHONY: deps build build-asan run test test-release test-asan bench docs clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -32,6 +32,10 @@ test: test-release test-asan
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+# The user guide's screenshots (docs/img/simNN.png), one per built circuit.
+docs: build
+	bash scripts/capturas.sh $(BUILD) docs/img
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
