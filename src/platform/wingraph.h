@@ -2,10 +2,11 @@
 //
 // One drawing surface of one byte per pixel holding a colour number 0..15 of
 // the 16-colour palette. Coordinates are pixels, origin top-left, y downward,
-// relative to the present viewport. Every drawing call is visible at once: a
-// platform thread of its own owns the window, pumps its events and presents
-// the surface continuously; drawing and presenting share one lock, so a
-// primitive is never shown half drawn.
+// relative to the present viewport. A platform thread of its own owns the
+// window, pumps its events and presents the surface about 40 times a second;
+// drawing and presenting share one lock, so a primitive is never shown half
+// drawn. What it presents (every drawing call at once, or whole pictures
+// only) is the presentation setting below.
 //
 // Video modes, chosen by environment variables read by InitGraph:
 //   KORVEL_VIDEO=headless  no window and no SDL video at all; the same surface
