@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/variable.h"
 #include "panel/DIBUS.h"
 #include "panel/RATON.h"
 #include "panel/ritmo.h"
 #include "platform/wingraph.h"
-#include "engine/variable.h"
 #include "scope/traxp.h"
 
 namespace ucntrl {
