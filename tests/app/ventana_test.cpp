@@ -276,7 +276,8 @@ TEST_F(Ventana, Circuit01DrawsFramesPanelAndMovingTracesAndEndsWithKeyS) {
 
 // At full speed every screenshot shows whole sweeps; at 1/100 of real time
 // the beam is seen to travel; "+" back to full speed brings the steady
-// picture back. The pause button's beeps print nothing without a sound device.
+// picture back; a pause shows the beam where it stopped. The pause button's
+// beeps print nothing without a sound device.
 TEST_F(Ventana, Circuit01ShowsWholeSweepsAndTheBeamAtAPace) {
   proceso::TPROCESO p;
   const std::string grafica = ARRANCAR(p, KORVEL_BIN, 48, 96);
@@ -312,7 +313,13 @@ TEST_F(Ventana, Circuit01ShowsWholeSweepsAndTheBeamAtAPace) {
   }
 
   // " PAUSA": GetMaxX - 138 .. GetMaxX - 78, GetMaxY - 100 .. GetMaxY - 88.
+  // Paused, no sweep is ever complete: the window shows the screen as it
+  // stands, the beam where it stopped (a sweep end is only an instant).
   CLIC(grafica, ANCHO - 1 - 108, ALTO - 1 - 94);
+  im = CAPTURARHASTA(enmedio, 30.0);
+  ASSERT_TRUE(enmedio(im)) << "paused, the window does not show where the beam stopped";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(HAZ(CAPTURA()), HAZ(im)) << "the beam moved during the pause";
   CLIC(grafica, ANCHO - 1 - 108, ALTO - 1 - 94);
   TECLEAR(grafica, "S");
   ASSERT_TRUE(p.ESPERAR(120.0)) << "key S did not end circuit 01";
