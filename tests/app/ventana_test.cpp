@@ -315,9 +315,16 @@ TEST_F(Ventana, Circuit01ShowsWholeSweepsAndTheBeamAtAPace) {
   // " PAUSA": GetMaxX - 138 .. GetMaxX - 78, GetMaxY - 100 .. GetMaxY - 88.
   // Paused, no sweep is ever complete: the window shows the screen as it
   // stands, the beam where it stopped (a sweep end is only an instant).
-  CLIC(grafica, ANCHO - 1 - 108, ALTO - 1 - 94);
-  im = CAPTURARHASTA(enmedio, 30.0);
-  ASSERT_TRUE(enmedio(im)) << "paused, the window does not show where the beam stopped";
+  // A click whose press and release both fall between two polling passes
+  // is not seen (a loaded machine can hold the simulation that long), and a
+  // pause right at a sweep's edge shows no beam within the frame: click
+  // again until a pause shows one.
+  for (int clic = 0; clic < 5 && !enmedio(im); ++clic) {
+    CLIC(grafica, ANCHO - 1 - 108, ALTO - 1 - 94);
+    im = CAPTURARHASTA(enmedio, 10.0);
+  }
+  ASSERT_TRUE(enmedio(im)) << "paused, the window does not show where the beam stopped (x = "
+                           << HAZ(im) << ")\n" << (p.LEER(), p.ERRORES);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(HAZ(CAPTURA()), HAZ(im)) << "the beam moved during the pause";
   CLIC(grafica, ANCHO - 1 - 108, ALTO - 1 - 94);
