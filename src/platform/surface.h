@@ -3,6 +3,8 @@
 // Every access to the pixels holds `lock`.
 #pragma once
 
+#include <time.h>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -45,6 +47,10 @@ struct Picture {
   std::atomic<bool> ready{false};   // a picture came since the presenter last took one
   std::atomic<long long> handedOver{0};  // pictures copied, for benchmarks and tests
   std::atomic<long long> shown{0};       // pictures presented in the window
+  // The processor-time clock of the thread that draws, so the window can
+  // tell a slow sweep from a drawing thread the system has not run.
+  std::atomic<bool> haveDrawingClock{false};
+  std::atomic<clockid_t> drawingClock{0};
 };
 
 inline Picture picture;

@@ -29,10 +29,23 @@ namespace {
 using detail::picture;
 using detail::surface;
 constexpr auto kFrame = std::chrono::milliseconds(25);  // 40 frames per second
-// Showing whole pictures, the window waits this long for the next one before
-// it shows the surface as it stands: a sweep that takes longer is watched
-// being drawn, and a paused or waiting program is seen as it stands.
-constexpr auto kPictureWait = std::chrono::milliseconds(100);
+// Showing whole pictures, the window shows the surface as it stands instead
+// once the drawing thread has worked this long without finishing a sweep: a
+// slow sweep is watched being drawn, a paused program (which polls on) is
+// seen as it stands. Its own processor time counts, not the wall clock, so a
+// loaded machine that leaves it unrun for a moment shows no half sweep.
+constexpr auto kPictureWork = std::chrono::milliseconds(100);
+// ... or once this long has passed on the wall clock: a drawing thread that
+// waits (for Enter on the console) uses no processor time at all.
+constexpr auto kPictureWait = std::chrono::seconds(1);
+
+// Processor time of the drawing thread; the wall clock when it is unknown.
+std::chrono::nanoseconds DrawingTime() {
+  timespec t{};
+  if (!picture.haveDrawingClock || clock_gettime(picture.drawingClock, &t) != 0)
+    return std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
 
 struct GraphWindow {
   SDL_Window* window = nullptr;
@@ -42,6 +55,7 @@ struct GraphWindow {
   bool showingPicture = false;  // the window shows a picture, not the surface
   bool asked = false;           // a picture has been asked for since the last one
   std::chrono::steady_clock::time_point wantedSince;
+  std::chrono::nanoseconds workedSince{0};  // DrawingTime() when a picture was asked for
 };
 
 struct FormWindow {
@@ -239,9 +253,13 @@ class Platform {
       if (presented || !graph.asked) {
         graph.asked = true;
         graph.wantedSince = now;
+        graph.workedSince = DrawingTime();
         picture.wanted = true;
       }
-      if (presented || now - graph.wantedSince < kPictureWait) return;
+      if (presented) return;
+      if (DrawingTime() - graph.workedSince < kPictureWork &&
+          now - graph.wantedSince < kPictureWait)
+        return;
     }
     if (graph.showingPicture) {
       // The surface has moved on from the picture everywhere, not only where

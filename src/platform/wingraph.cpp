@@ -1,5 +1,7 @@
 #include "platform/wingraph.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -138,6 +140,11 @@ void InitGraph(int /*driver*/, int /*mode*/, const std::string& title) {
     if (!window::OpenGraph(title)) {
       result = grNoWindow;
       return;
+    }
+    clockid_t clock;
+    if (pthread_getcpuclockid(pthread_self(), &clock) == 0) {
+      detail::picture.drawingClock = clock;
+      detail::picture.haveDrawingClock = true;
     }
     detail::videoMode = detail::VideoMode::Window;
   }

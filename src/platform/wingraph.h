@@ -211,9 +211,10 @@ bool NullDrawing();
 // What the window shows of the surface; drawing is the same either way.
 //   Continuous     the surface as it stands, about 40 times a second.
 //   WholePictures  the last whole picture handed over with PictureComplete.
-//                  When none comes for about a tenth of a second (a slow sweep,
-//                  a pause, a wait for the console) the window shows the
-//                  surface as it stands instead, so it never freezes.
+//                  When the drawing thread has worked a tenth of a second
+//                  since without handing one over (a slow sweep, a pause), or
+//                  a second has passed (a wait for the console), the window
+//                  shows the surface as it stands instead, so it never freezes.
 // Headless mode has no window; the setting is kept all the same.
 enum class Presentation { Continuous, WholePictures };
 void SetPresentation(Presentation presentation);
