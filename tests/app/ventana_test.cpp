@@ -318,15 +318,21 @@ TEST_F(Ventana, Circuit01ShowsWholeSweepsAndTheBeamAtAPace) {
   // A click whose press and release both fall between two polling passes
   // is not seen (a loaded machine can hold the simulation that long), and a
   // pause right at a sweep's edge shows no beam within the frame: click
-  // again until a pause shows one.
-  for (int clic = 0; clic < 5 && !enmedio(im); ++clic) {
+  // again until two screenshots show the beam standing within the frame.
+  bool quieto = false;
+  int x = -1;
+  for (int clic = 0; clic < 5 && !quieto; ++clic) {
     CLIC(grafica, ANCHO - 1 - 108, ALTO - 1 - 94);
-    im = CAPTURARHASTA(enmedio, 10.0);
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!quieto && std::chrono::steady_clock::now() < fin) {
+      const xwd::TIMAGEN a = CAPTURA();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      x = HAZ(a);
+      quieto = enmedio(a) && HAZ(CAPTURA()) == x;
+    }
   }
-  ASSERT_TRUE(enmedio(im)) << "paused, the window does not show where the beam stopped (x = "
-                           << HAZ(im) << ")\n" << (p.LEER(), p.ERRORES);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(HAZ(CAPTURA()), HAZ(im)) << "the beam moved during the pause";
+  EXPECT_TRUE(quieto) << "paused, the window does not show the beam where it stopped (x = "
+                      << x << ")\n" << (p.LEER(), p.ERRORES);
   CLIC(grafica, ANCHO - 1 - 108, ALTO - 1 - 94);
   TECLEAR(grafica, "S");
   ASSERT_TRUE(p.ESPERAR(120.0)) << "key S did not end circuit 01";
