@@ -349,7 +349,7 @@ TEST_F(Ventana, LauncherTabAndEnterRunCircuit01) {
   std::string grafica;
   for (int intento = 0; intento < 5 && grafica.empty(); ++intento) {
     const std::string lanzador = BUSCARVENTANA("Form1");
-    ASSERT_NE(lanzador, "") << p.SALIDA << p.ERRORES;
+    ASSERT_NE(lanzador, "") << p.SALIDA << p.ERRORES << VENTANAS() << " alive " << p.VIVO();
     TECLEAR(lanzador, "Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return");
     grafica = BUSCARVENTANA("Korvel", 10.0);
   }
