@@ -140,7 +140,8 @@ class Ventana : public ::testing::Test {
   std::string ARRANCAR(proceso::TPROCESO& p, const std::string& programa, int bx, int by) {
     EXPECT_TRUE(p.INICIAR({programa}, ENTORNO(), *dir_));
     const std::string lanzador = BUSCARVENTANA("Form1");
-    EXPECT_NE(lanzador, "") << "launcher window not found; output:\n" << p.SALIDA << p.ERRORES;
+    EXPECT_NE(lanzador, "") << "launcher window not found; program ended: " << p.ESPERAR(1.0)
+                            << ", exit code " << p.CODIGO << "; output:\n" << p.SALIDA << p.ERRORES;
     if (lanzador.empty()) return "";
     const std::string grafica = PULSAR(bx, by);
     EXPECT_NE(grafica, "") << "graphics window not found; output:\n"
@@ -349,7 +350,8 @@ TEST_F(Ventana, LauncherTabAndEnterRunCircuit01) {
   std::string grafica;
   for (int intento = 0; intento < 5 && grafica.empty(); ++intento) {
     const std::string lanzador = BUSCARVENTANA("Form1");
-    ASSERT_NE(lanzador, "") << p.SALIDA << p.ERRORES << VENTANAS() << " alive " << p.VIVO();
+    ASSERT_NE(lanzador, "") << VENTANAS() << "program ended: " << p.ESPERAR(1.0)
+                            << ", exit code " << p.CODIGO << "\n" << p.SALIDA << p.ERRORES;
     TECLEAR(lanzador, "Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return");
     grafica = BUSCARVENTANA("Korvel", 10.0);
   }
