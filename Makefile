@@ -46,9 +46,11 @@ soak: build build-asan
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
 
-# The pictures of the README's korvel-batch examples, made by korvel-batch
-# itself (in a scratch directory, which takes its trace log).
+# The user guide's screenshots (docs/img/simNN.png), one per circuit, and the
+# pictures of the README's korvel-batch examples, made by korvel-batch itself
+# (in a scratch directory, which takes its trace log).
 docs: build
+	bash scripts/capturas.sh $(BUILD) docs/img
 	@mkdir -p docs
 	@scratch=$$(mktemp -d) && cd $$scratch && \
 	$(CURDIR)/$(BUILD)/app/korvel-batch 01 --set f=60 --png $(CURDIR)/docs/korvel-batch-set.png >/dev/null && \

@@ -10,12 +10,15 @@
 #include "engine/simul2.h"
 #include "engine/variable.h"
 #include "panel/ucntrl.h"
+#include "platform/wingraph.h"
 #include "scope/traxp.h"
 #include "signal/PlotMems.h"
 
 namespace esqueleto {
 
 namespace {
+
+constexpr const char* ESPERANDOENTER = "Pulse Retorno para salir";
 
 // The sweep end that honoured DETENER leaves T at or past TFINAL; the calls
 // that follow until PASEO returns must not take that for another sweep end.
@@ -198,6 +201,9 @@ void PESCA() {
 
   if (variable::T >= variable::TFINAL && !detenido) {
     LLAMAR(OBSERVADOR.BARRIDOCOMPLETO);
+    // The traces reach the right edge and the spectra of the sweep before
+    // are whole: the moment for the window's next picture.
+    wingraph::PictureComplete();
     for (const TBLOQUE& b : c.FINDEBARRIDO) EJECUTARBLOQUE(c, b);
   }
 }
@@ -205,7 +211,14 @@ void PESCA() {
 void FIN() {
   if (ACTIVO != nullptr && ACTIVO->ESPERAENTER) {
     // The entry's text names the Enter key: the user confirms on the console.
-    // At the end of input there is nobody to wait for.
+    // The console may lie hidden behind the full-screen window, so the panel
+    // says it too. At the end of input there is nobody to wait for.
+    std::puts(ESPERANDOENTER);
+    std::fflush(stdout);
+    if (wingraph::GraphOpen()) {
+      ucntrl::FIJARCARTEL(ESPERANDOENTER);
+      ucntrl::WRITECARTEL();
+    }
     std::string linea;
     std::getline(std::cin, linea);
   }

@@ -1,12 +1,16 @@
 #include "panel/ucntrl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
+#include "engine/variable.h"
 #include "panel/DIBUS.h"
 #include "panel/RATON.h"
+#include "panel/ritmo.h"
+#include "platform/headless.h"
 #include "platform/wingraph.h"
 #include "scope/traxp.h"
 
@@ -222,7 +226,28 @@ TCTRLBOTON::TCTRLBOTON(std::int32_t NXX1, std::int32_t NYY1, std::int32_t NXX2, 
                        const std::string& XTEXTO1, EXTPROC NXPROC)
     : TCTRL('\0', 0, XTEXTO1, "", 0), XPROC(NXPROC), APRETADO(false), XX1(NXX1), YY1(NYY1), XX2(NXX2), YY2(NYY2) {
   RENGLON = 0;
+  int x2, y2;
+  ZONA(FONDOX, FONDOY, x2, y2);
+  FONDO.resize(wg::ImageSize(FONDOX, FONDOY, x2, y2));
+  wg::GetImage(FONDOX, FONDOY, x2, y2, FONDO.data());
   TCTRLBOTON::PAINT();
+}
+
+void TCTRLBOTON::ZONA(int& X1, int& Y1, int& X2, int& Y2) const {
+  TEXTOGUARDADO guardado;
+  if (YY2 - YY1 > 34) {
+    wg::SetTextStyle(wg::TimesNewRomanFont, wg::HorizDir, 4);  // the pressed emblem, the larger
+  } else {
+    wg::SetTextStyle(wg::ArialFont, wg::HorizDir, 2);
+  }
+  const int ancho = wg::TextWidth(YY2 - YY1 > 34 ? DIBUS::EMBLEMA : TEXTO1);
+  const int alto = wg::TextHeight("H");
+  // The outline runs from XX1 - 4; labels start at most 7 pixels right of XX1
+  // and 6 below YY1, the raised emblem's white copy 1 pixel above it.
+  X1 = XX1 - 4;
+  Y1 = YY1 - 1;
+  X2 = std::max(XX2, XX1 + 7 + ancho);
+  Y2 = std::max(YY2, YY1 + 6 + alto);
 }
 
 void TCTRLBOTON::ACTUARONMOUSE(TMOUSEEVENT MOUSEEVENT) {
@@ -257,6 +282,7 @@ void TCTRLBOTON::WRITETXT(const std::string&) {}
 bool TCTRLBOTON::TOCADOXY(std::int32_t X, std::int32_t Y) { return XX1 - 4 < X && X < XX2 && YY1 < Y && Y < YY2; }
 
 void TCTRLBOTON::PAINT() {
+  if (!FONDO.empty()) wg::PutImage(FONDOX, FONDOY, FONDO.data(), wg::CopyPut);
   if (APRETADO)
     DIBUS::INSIGNIA_ON(XX1, YY1, TEXTO1, XX2 - XX1, YY2 - YY1);
   else
@@ -319,6 +345,19 @@ void WRITECARTEL() {
   CAJAYTEXTO(x1, y2 - h, x1 + w, y2, CARTEL);
 }
 
+namespace {
+int ANCHOCARTEL = 0;  // the widest caption shown since INIT, in pixels
+}  // namespace
+
+void FIJARCARTEL(const std::string& TEXTO) {
+  TEXTOGUARDADO guardado;
+  wg::SetTextStyle(wg::ArialFont, wg::HorizDir, 2);
+  std::string c = TEXTO;
+  while (wg::TextWidth(c) < ANCHOCARTEL) c.insert(c.begin(), ' ');
+  if (wg::TextWidth(c) > ANCHOCARTEL) ANCHOCARTEL = wg::TextWidth(c);
+  CARTEL = c;
+}
+
 // ---- panel set-up and polling ----------------------------------------------------------------
 
 void INITIALIZE() {
@@ -336,6 +375,10 @@ void INIT() {
   RATON::INICIALIZAR_RATON();
   CONTROLES.INIT();
   DISPLAYS.INIT();
+  // The pace outlives a run's panel; the window shows what goes with it.
+  ritmo::FIJAR(ritmo::ACTUAL());
+  ANCHOCARTEL = 0;
+  FIJARCARTEL(ritmo::CARTEL());
   // Wrapping an already wrapped hook again would make the wrapper call itself.
   if (filusr::PESCA != UCNTRLPESCA) USRPESCA = filusr::PESCA;
   filusr::PESCA = UCNTRLPESCA;
@@ -367,6 +410,10 @@ void PASADA(char& ULTIMA) {
 
   if (wg::KeyPressed()) {
     ULTIMA = wg::ReadKey();
+    if (ritmo::TECLA(ULTIMA)) {
+      FIJARCARTEL(ritmo::CARTEL());
+      WRITECARTEL();
+    }
     CONTROLES.ACTUARONKEY(ULTIMA);
   } else {
     CONTROLES.ACTUARONKEY(SINTECLA);
@@ -398,6 +445,9 @@ void UCNTRLPESCA() {
     std::this_thread::yield();
     PASADA(ULTIMA);
   }
+  // Without a window there is no beam to watch: a headless run (korvel-batch,
+  // tests) keeps its full speed whatever pace keys it is given.
+  if (!headless::Active()) ritmo::PASO(variable::T);
 }
 
 void PPAUSA() {

@@ -147,6 +147,16 @@ class TCTRLBOTON : public TCTRL {
   std::int32_t YY1;
   std::int32_t XX2;
   std::int32_t YY2;
+
+ private:
+  // A label may reach past its face (a 16-pixel text on a 12-pixel face, the
+  // pressed emblem at twice the size), and no face covers what the other one
+  // wrote there. The screen under everything either face may draw is saved
+  // when the button is created and put back before every face.
+  void ZONA(int& X1, int& Y1, int& X2, int& Y2) const;
+  int FONDOX = 0;
+  int FONDOY = 0;
+  std::vector<std::uint8_t> FONDO;
 };
 
 // An ordered list of controls that owns them, with the one the pointer is over.
@@ -177,8 +187,10 @@ class TCONTROLES {
 std::string FORMATOREAL(double VALOR, std::int32_t CAMPO, std::int32_t DECIMALES);
 std::string FORMATOENTERO(std::int32_t VALOR, std::int32_t CAMPO);
 
-// The panel's caption at the bottom right.
-inline const std::string CARTEL = "Panel Korvel";
+// The panel's caption at the bottom right: the pace and its keys while the
+// circuit runs, the console's wait for Enter while that lasts. Set it with
+// FIJARCARTEL.
+inline std::string CARTEL = "Panel Korvel";
 
 // Module state.
 inline TCONTROLES CONTROLES;  // the three buttons, then the circuit's controls
@@ -210,5 +222,9 @@ void UCNTRLPESCA();   // installed as PESCA: circuit's after-step, then one or m
 void PPAUSA();    // pause button: beep and toggle PAUSA
 void CREDITOS();  // credits button: beep and show the credits window
 void WRITECARTEL();
+// Makes TEXTO the caption, padded on the left with blanks as far as the widest
+// caption shown since INIT: the box a caption clears then covers every
+// earlier one. WRITECARTEL shows it.
+void FIJARCARTEL(const std::string& TEXTO);
 
 }  // namespace ucntrl

@@ -137,7 +137,36 @@ void Paint(const Form& form, int pressed, std::vector<std::uint8_t>& rgb) {
     const int shift = down ? 1 : 0;
     c.Text(x0 + (b.width - tw) / 2 + shift, y0 + (b.height - th) / 2 + shift, b.caption,
            kButtonFont, clWindowText, x0 + 2, y0 + 2, x1 - 2, y1 - 2);
+    if (form.FocusShown() && static_cast<int>(i) == form.Focus()) {
+      // The dotted focus rectangle of desktop buttons, inside the bevel.
+      for (int x = x0 + 4; x <= x1 - 4; x += 2) {
+        c.Put(x, y0 + 4, clWindowText);
+        c.Put(x, y1 - 4, clWindowText);
+      }
+      for (int y = y0 + 4; y <= y1 - 4; y += 2) {
+        c.Put(x0 + 4, y, clWindowText);
+        c.Put(x1 - 4, y, clWindowText);
+      }
+    }
   }
+}
+
+int KeyDown(Form& form, FormKey key) {
+  std::lock_guard<std::mutex> guard(itemsLock);
+  const int n = static_cast<int>(form.Buttons().size());
+  if (n == 0) return -1;
+  switch (key) {
+    case FormKey::Tab:
+    case FormKey::ShiftTab:
+      // Wraps around at either end, as the tab order of a form does.
+      form.focus_ = (form.focus_ + (key == FormKey::Tab ? 1 : n - 1)) % n;
+      form.focusShown_ = true;
+      return -1;
+    case FormKey::Space:
+    case FormKey::Enter:
+      return form.focus_ < n ? form.focus_ : -1;
+  }
+  return -1;
 }
 
 int ButtonAt(const Form& form, int x, int y) {

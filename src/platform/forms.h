@@ -25,6 +25,18 @@
 
 namespace forms {
 
+class Form;
+
+// Keys a form answers: Tab and Shift+Tab move the focus, Space and Enter
+// press the focused button.
+enum class FormKey { Tab, ShiftTab, Space, Enter };
+
+namespace detail {
+// Moves the focus for Tab and Shift+Tab (returns -1); for Space and Enter
+// returns the index of the button to press (-1 when the form has none).
+int KeyDown(Form& form, FormKey key);
+}  // namespace detail
+
 struct Colour {
   std::uint8_t r = 0, g = 0, b = 0;
   bool operator==(const Colour&) const = default;
@@ -82,8 +94,17 @@ class Form {
   const std::vector<StaticText>& Texts() const { return texts_; }
   const std::vector<Button>& Buttons() const { return buttons_; }
 
+  // Keyboard focus, as desktop forms have it: the buttons in the order they
+  // were added are the tab order (static texts take no focus); the first one
+  // has the focus at the start. The focus mark shows from the first Tab on.
+  int Focus() const { return focus_; }
+  bool FocusShown() const { return focusShown_; }
+
  private:
+  friend int detail::KeyDown(Form& form, FormKey key);
   int left_, top_, width_, height_;
+  int focus_ = 0;
+  bool focusShown_ = false;
   std::string caption_;
   std::vector<StaticText> texts_;
   std::vector<Button> buttons_;

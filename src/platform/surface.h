@@ -3,6 +3,8 @@
 // Every access to the pixels holds `lock`.
 #pragma once
 
+#include <time.h>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -35,6 +37,24 @@ struct Surface {
 };
 
 inline Surface surface;
+
+// The last whole picture handed over by the simulation thread, for the
+// window to show instead of a surface caught in the middle of a sweep.
+// `pixels` is written under surface.lock; the flags need no lock.
+struct Picture {
+  std::vector<std::uint8_t> pixels;
+  std::atomic<bool> wanted{false};  // the presenter is waiting for a picture
+  std::atomic<bool> ready{false};   // a picture came since the presenter last took one
+  std::atomic<long long> handedOver{0};  // pictures copied, for benchmarks and tests
+  std::atomic<long long> shown{0};       // pictures presented in the window
+  // The processor-time clock of the thread that draws, so the window can
+  // tell a slow sweep from a drawing thread the system has not run.
+  std::atomic<bool> haveDrawingClock{false};
+  std::atomic<clockid_t> drawingClock{0};
+};
+
+inline Picture picture;
+inline std::atomic<int> presentation{0};  // wingraph::Presentation
 
 // How the surface is shown: not at all (closed), in no window (headless), or
 // by the platform thread in the graphics window.

@@ -1,12 +1,15 @@
 #include "platform/window.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <future>
@@ -23,13 +26,36 @@ namespace wingraph::window {
 
 namespace {
 
+using detail::picture;
 using detail::surface;
 constexpr auto kFrame = std::chrono::milliseconds(25);  // 40 frames per second
+// Showing whole pictures, the window shows the surface as it stands instead
+// once the drawing thread has worked this long without finishing a sweep: a
+// slow sweep is watched being drawn, a paused program (which polls on) is
+// seen as it stands. Its own processor time counts, not the wall clock, so a
+// loaded machine that leaves it unrun for a moment shows no half sweep.
+constexpr auto kPictureWork = std::chrono::milliseconds(100);
+// ... or once this long has passed on the wall clock: a drawing thread that
+// waits (for Enter on the console) uses no processor time at all.
+constexpr auto kPictureWait = std::chrono::seconds(1);
+
+// Processor time of the drawing thread; the wall clock when it is unknown.
+std::chrono::nanoseconds DrawingTime() {
+  timespec t{};
+  if (!picture.haveDrawingClock || clock_gettime(picture.drawingClock, &t) != 0)
+    return std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
 
 struct GraphWindow {
   SDL_Window* window = nullptr;
   SDL_Surface* indexed = nullptr;  // wraps surface.pixels
+  SDL_Surface* whole = nullptr;    // wraps picture.pixels
   bool exposed = false;
+  bool showingPicture = false;  // the window shows a picture, not the surface
+  bool asked = false;           // a picture has been asked for since the last one
+  std::chrono::steady_clock::time_point wantedSince;
+  std::chrono::nanoseconds workedSince{0};  // DrawingTime() when a picture was asked for
 };
 
 struct FormWindow {
@@ -193,6 +219,10 @@ class Platform {
  public:
   void DestroyGraph() {
     std::lock_guard<std::mutex> guard(surface.lock);
+    picture.wanted = false;
+    picture.ready = false;
+    picture.pixels.clear();
+    if (graph.whole) SDL_FreeSurface(graph.whole);
     if (graph.indexed) SDL_FreeSurface(graph.indexed);
     if (graph.window) SDL_DestroyWindow(graph.window);
     graph = GraphWindow{};
@@ -207,6 +237,36 @@ class Platform {
     if (!graph.window) return;
     SDL_Surface* target = SDL_GetWindowSurface(graph.window);
     if (!target) return;
+    if (GetPresentation() != Presentation::WholePictures) {
+      // A picture asked for now would be stale when whole pictures are
+      // shown again.
+      picture.wanted = false;
+      graph.asked = false;
+    } else {
+      // The picture buffer changes hands through the two flags: the drawing
+      // copies into it only after `wanted`, the window reads it only after
+      // `ready`, and `wanted` is raised again only once the window is done
+      // with it. So neither holds the drawing's lock for the other.
+      const auto now = std::chrono::steady_clock::now();
+      const bool presented = picture.ready.exchange(false);
+      if (presented) PresentPicture(target);
+      if (presented || !graph.asked) {
+        graph.asked = true;
+        graph.wantedSince = now;
+        graph.workedSince = DrawingTime();
+        picture.wanted = true;
+      }
+      if (presented) return;
+      if (DrawingTime() - graph.workedSince < kPictureWork &&
+          now - graph.wantedSince < kPictureWait)
+        return;
+    }
+    if (graph.showingPicture) {
+      // The surface has moved on from the picture everywhere, not only where
+      // it was drawn on since the last present.
+      graph.exposed = true;
+      graph.showingPicture = false;
+    }
     detail::Rect r;
     {
       std::lock_guard<std::mutex> guard(surface.lock);
@@ -220,6 +280,19 @@ class Platform {
     }
     SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1};
     SDL_UpdateWindowSurfaceRects(graph.window, &rect, 1);
+  }
+
+  void PresentPicture(SDL_Surface* target) {
+    if (!graph.whole) return;
+    {
+      std::lock_guard<std::mutex> guard(surface.lock);
+      surface.TakeDirty();
+    }
+    SDL_BlitSurface(graph.whole, nullptr, target, nullptr);
+    graph.exposed = false;
+    graph.showingPicture = true;
+    SDL_UpdateWindowSurface(graph.window);
+    ++picture.shown;
   }
 
   void PresentForm() {
@@ -378,6 +451,24 @@ class Platform {
           if (!busy && at == pressed) forms::detail::PostClick(*form.form, pressed);
         }
         break;
+      case SDL_KEYDOWN: {
+        if (busy) break;
+        const SDL_Keycode sym = e.key.keysym.sym;
+        forms::FormKey key;
+        if (sym == SDLK_TAB) {
+          key = (e.key.keysym.mod & KMOD_SHIFT) ? forms::FormKey::ShiftTab : forms::FormKey::Tab;
+        } else if (sym == SDLK_SPACE) {
+          key = forms::FormKey::Space;
+        } else if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
+          key = forms::FormKey::Enter;
+        } else {
+          break;
+        }
+        const int press = forms::detail::KeyDown(*form.form, key);
+        form.dirty = true;
+        if (press >= 0) forms::detail::PostClick(*form.form, press);
+        break;
+      }
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           if (!busy) forms::Application::Terminate();
@@ -416,6 +507,29 @@ class Platform {
 
 Platform& P() { return Platform::Instance(); }
 
+// Standard error goes to /dev/null for the object's lifetime.
+class StderrSilenced {
+ public:
+  StderrSilenced() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~StderrSilenced() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  StderrSilenced(const StderrSilenced&) = delete;
+  StderrSilenced& operator=(const StderrSilenced&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
 void FillTone(std::vector<std::int16_t>& samples, int rate, int frequency, int duration_ms) {
   const std::size_t n = static_cast<std::size_t>(rate) * std::max(duration_ms, 0) / 1000;
   samples.resize(n);
@@ -441,11 +555,17 @@ bool OpenGraph(const std::string& title) {
     SDL_GetWindowSize(w, &width, &height);
     std::lock_guard<std::mutex> guard(surface.lock);
     surface.Reset(width, height);
+    picture.pixels.assign(surface.pixels.size(), 0);
     SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormatFrom(
         surface.pixels.data(), width, height, 8, width, SDL_PIXELFORMAT_INDEX8);
-    if (!indexed) {
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(
+        picture.pixels.data(), width, height, 8, width, SDL_PIXELFORMAT_INDEX8);
+    if (!indexed || !whole) {
+      if (indexed) SDL_FreeSurface(indexed);
+      if (whole) SDL_FreeSurface(whole);
       SDL_DestroyWindow(w);
       surface.Reset(0, 0);
+      picture.pixels.clear();
       return;
     }
     SDL_Color colours[16];
@@ -454,8 +574,10 @@ bool OpenGraph(const std::string& title) {
       colours[i] = SDL_Color{c.r, c.g, c.b, 255};
     }
     SDL_SetPaletteColors(indexed->format->palette, colours, 0, 16);
+    SDL_SetPaletteColors(whole->format->palette, colours, 0, 16);
     P().graph.window = w;
     P().graph.indexed = indexed;
+    P().graph.whole = whole;
     P().graph.exposed = true;
     SDL_RaiseWindow(w);
     ok = true;
@@ -517,6 +639,9 @@ bool PlayTone(int frequency, int duration_ms) {
     // SDL's subsystems are set up on the thread that owns SDL.
     p.audioTried = true;
     p.Call([&p] {
+      // The sound libraries report a missing device on standard error, line
+      // after line; without a device the beep is silent, and says nothing.
+      const StderrSilenced quiet;
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
       SDL_AudioSpec want{}, have{};
       want.freq = 44100;

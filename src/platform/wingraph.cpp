@@ -1,8 +1,11 @@
 #include "platform/wingraph.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -91,17 +94,28 @@ struct ImageHeader {
   std::uint32_t width, height;
 };
 
+constexpr int kMaxSide = 16384;
+
 void ScreenSizeFromEnvironment(int& w, int& h) {
   w = 1024;
   h = 768;
   const char* s = std::getenv("KORVEL_SCREEN");
   int pw = 0, ph = 0;
   char tail = 0;
-  if (s && std::sscanf(s, "%dx%d%c", &pw, &ph, &tail) == 2 && pw > 0 && ph > 0 && pw <= 16384 &&
-      ph <= 16384) {
+  if (!s) return;
+  if (std::sscanf(s, "%dx%d%c", &pw, &ph, &tail) == 2 && pw > 0 && ph > 0 && pw <= kMaxSide &&
+      ph <= kMaxSide) {
     w = pw;
     h = ph;
+    return;
   }
+  // A mistyped size would otherwise go unnoticed until the screenshots came
+  // out at the wrong size.
+  std::fprintf(stderr,
+               "KORVEL_SCREEN=\"%s\" no es un tama\xC3\xB1o v\xC3\xA1lido; forma aceptada: "
+               "ANCHOxALTO, de 1 a %d p\xC3\xADxeles cada uno (por ejemplo 1024x768). "
+               "Se usa %dx%d.\n",
+               s, kMaxSide, w, h);
 }
 
 }  // namespace
@@ -126,6 +140,11 @@ void InitGraph(int /*driver*/, int /*mode*/, const std::string& title) {
     if (!window::OpenGraph(title)) {
       result = grNoWindow;
       return;
+    }
+    clockid_t clock;
+    if (pthread_getcpuclockid(pthread_self(), &clock) == 0) {
+      detail::picture.drawingClock = clock;
+      detail::picture.haveDrawingClock = true;
     }
     detail::videoMode = detail::VideoMode::Window;
   }
@@ -429,6 +448,31 @@ bool SaveScreenshot(const std::string& path) {
   std::lock_guard<std::mutex> guard(surface.lock);
   return png::WriteIndexed(path, surface.width, surface.height, surface.pixels.data(), palette, 16);
 }
+
+// ---- presentation --------------------------------------------------------------------
+
+void SetPresentation(Presentation presentation) {
+  detail::presentation = static_cast<int>(presentation);
+}
+
+Presentation GetPresentation() { return static_cast<Presentation>(detail::presentation.load()); }
+
+void PictureComplete() {
+  detail::Picture& p = detail::picture;
+  // The plain load first: at full speed this runs hundreds of times between
+  // two frames, and only the first one after a frame has anything to do.
+  if (!p.wanted.load(std::memory_order_relaxed) || !p.wanted.exchange(false)) return;
+  {
+    std::lock_guard<std::mutex> guard(surface.lock);
+    if (p.pixels.size() != surface.pixels.size()) return;
+    std::memcpy(p.pixels.data(), surface.pixels.data(), surface.pixels.size());
+  }
+  ++p.handedOver;
+  p.ready = true;
+}
+
+long long PicturesHandedOver() { return detail::picture.handedOver; }
+long long PicturesShown() { return detail::picture.shown; }
 
 void SetNullDrawing(bool on) { nullDrawing = on; }
 bool NullDrawing() { return nullDrawing; }

@@ -2,10 +2,11 @@
 //
 // One drawing surface of one byte per pixel holding a colour number 0..15 of
 // the 16-colour palette. Coordinates are pixels, origin top-left, y downward,
-// relative to the present viewport. Every drawing call is visible at once: a
-// platform thread of its own owns the window, pumps its events and presents
-// the surface continuously; drawing and presenting share one lock, so a
-// primitive is never shown half drawn.
+// relative to the present viewport. A platform thread of its own owns the
+// window, pumps its events and presents the surface about 40 times a second;
+// drawing and presenting share one lock, so a primitive is never shown half
+// drawn. What it presents (every drawing call at once, or whole pictures
+// only) is the presentation setting below.
 //
 // Video modes, chosen by environment variables read by InitGraph:
 //   KORVEL_VIDEO=headless  no window and no SDL video at all; the same surface
@@ -205,6 +206,27 @@ bool SaveScreenshot(const std::string& path);
 // work); for benchmarks of the simulation alone.
 void SetNullDrawing(bool on);
 bool NullDrawing();
+
+// ---- presentation -------------------------------------------------------------------
+// What the window shows of the surface; drawing is the same either way.
+//   Continuous     the surface as it stands, about 40 times a second.
+//   WholePictures  the last whole picture handed over with PictureComplete.
+//                  When the drawing thread has worked a tenth of a second
+//                  since without handing one over (a slow sweep, a pause), or
+//                  a second has passed (a wait for the console), the window
+//                  shows the surface as it stands instead, so it never freezes.
+// Headless mode has no window; the setting is kept all the same.
+enum class Presentation { Continuous, WholePictures };
+void SetPresentation(Presentation presentation);
+Presentation GetPresentation();
+// The surface holds a whole picture now. It is copied only when the window is
+// waiting for a picture (at most once per frame), so calling this at every
+// sweep costs next to nothing otherwise; it never waits for the window.
+void PictureComplete();
+// Pictures copied by PictureComplete and pictures the window presented, since
+// the program started.
+long long PicturesHandedOver();
+long long PicturesShown();
 
 // ---- palette ---------------------------------------------------------------------
 struct RGB {

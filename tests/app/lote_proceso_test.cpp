@@ -178,7 +178,8 @@ TEST(LoteComando, KeySEndsCircuit02AfterEnterOnTheConsole) {
   const proceso::TDIRECTORIO dir("lote_s02");
   proceso::TPROCESO p;
   ASSERT_TRUE(p.INICIAR({LOTE, "2", "--keys", "1:s"}, {}, dir));
-  EXPECT_FALSE(p.ESPERAR(2.0));  // waiting for Enter
+  EXPECT_TRUE(p.ESPERARSALIDA("Pulse Retorno para salir\n", 60.0)) << p.SALIDA;
+  EXPECT_FALSE(p.ESPERAR(1.0));  // waiting for Enter
   p.ESCRIBIR("\n");
   ASSERT_TRUE(p.ESPERAR(120.0));
   EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;

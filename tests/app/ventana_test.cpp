@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,7 +20,14 @@ namespace {
 constexpr int ANCHO = 1024;
 constexpr int ALTO = 768;
 constexpr std::uint32_t AZUL = 0x0000A8;      // borders, grids, titles
+constexpr std::uint32_t ROJO = 0xA80000;      // circuit 01's load current trace
 constexpr std::uint32_t AMARILLO = 0xFCFC54;  // panel texts
+
+// Trace areas of SUBPLOT(2, 2) on a 768-pixel-high screen: x1, y1, x2, y2.
+constexpr int AREA0[4] = {48, 48, 383, 359};
+constexpr int AREA1[4] = {48, 431, 383, 742};
+constexpr int AREA2[4] = {431, 48, 766, 359};
+constexpr int AREA3[4] = {431, 431, 766, 742};
 
 class Ventana : public ::testing::Test {
  protected:
@@ -105,9 +113,13 @@ class Ventana : public ::testing::Test {
     return grafica;
   }
 
-  void TECLEAR(const std::string& ventana, const std::string& tecla) const {
+  // Types the keys of a blank-separated list, e.g. "Tab Tab Return".
+  void TECLEAR(const std::string& ventana, const std::string& teclas) const {
     X({"xdotool", "windowfocus", ventana});
-    X({"xdotool", "key", tecla});
+    std::vector<std::string> argv = {"xdotool", "key"};
+    std::istringstream lista(teclas);
+    for (std::string tecla; lista >> tecla;) argv.push_back(tecla);
+    X(argv);
   }
 
   xwd::TIMAGEN CAPTURA() const {
@@ -130,7 +142,8 @@ class Ventana : public ::testing::Test {
   std::string ARRANCAR(proceso::TPROCESO& p, const std::string& programa, int bx, int by) {
     EXPECT_TRUE(p.INICIAR({programa}, ENTORNO(), *dir_));
     const std::string lanzador = BUSCARVENTANA("Form1");
-    EXPECT_NE(lanzador, "") << "launcher window not found; output:\n" << p.SALIDA << p.ERRORES;
+    EXPECT_NE(lanzador, "") << "launcher window not found; program ended: " << p.ESPERAR(1.0)
+                            << ", exit code " << p.CODIGO << "; output:\n" << p.SALIDA << p.ERRORES;
     if (lanzador.empty()) return "";
     const std::string grafica = PULSAR(bx, by);
     EXPECT_NE(grafica, "") << "graphics window not found; output:\n"
@@ -145,6 +158,52 @@ class Ventana : public ::testing::Test {
       im = CAPTURA();
       if (im.ANCHO == ANCHO && CONTAR(im, 768, 0, ANCHO - 1, ALTO - 1, AMARILLO) > 200) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return im;
+  }
+
+  // Pixels of a colour in the last six columns of a live trace area, off
+  // the rows of its ten-division grid: only a trace that reached the right
+  // edge puts any there.
+  static int ALBORDE(const xwd::TIMAGEN& im, const int* a, std::uint32_t color) {
+    int n = 0;
+    for (int y = a[1] + 1; y < a[3]; ++y) {
+      bool rejilla = false;
+      for (int k = 1; k < 10; ++k) rejilla |= y == a[1] + int(k * (a[3] - a[1]) / 10.0);
+      if (!rejilla) n += CONTAR(im, a[2] - 6, y, a[2] - 1, y, color);
+    }
+    return n;
+  }
+
+  // What a screenshot of circuit 01 lacks of a whole sweep, or "".
+  static std::string INCOMPLETO(const xwd::TIMAGEN& im) {
+    if (ALBORDE(im, AREA0, AZUL) < 3) return "Idc trace short of the right edge";
+    if (ALBORDE(im, AREA1, ROJO) < 3) return "Iac trace short of the right edge";
+    // A spectrum frame is cleared to black and bordered before its plot
+    // draws the grid and the line.
+    for (const int* a : {AREA2, AREA3}) {
+      if (CONTAR(im, a[0] + 1, a[1] + 1, a[2] - 1, a[3] - 1, AZUL) < 800)
+        return "spectrum at " + std::to_string(a[0]) + "," + std::to_string(a[1]) + " not drawn";
+    }
+    return "";
+  }
+
+  // The rightmost column of the load current's trace, -1 when there is none.
+  static int HAZ(const xwd::TIMAGEN& im) {
+    for (int x = AREA1[2] - 1; x > AREA1[0]; --x) {
+      if (CONTAR(im, x, AREA1[1] + 1, x, AREA1[3] - 1, ROJO) > 0) return x;
+    }
+    return -1;
+  }
+
+  // Screenshots until `listo` holds for one, at most `segundos`; that one.
+  xwd::TIMAGEN CAPTURARHASTA(const std::function<bool(const xwd::TIMAGEN&)>& listo,
+                             double segundos) const {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
+    xwd::TIMAGEN im = CAPTURA();
+    while (!listo(im) && std::chrono::steady_clock::now() < fin) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      im = CAPTURA();
     }
     return im;
   }
@@ -228,13 +287,107 @@ TEST_F(Ventana, Circuit01DrawsFramesPanelAndMovingTracesAndEndsWithKeyS) {
   EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
 }
 
+// At full speed every screenshot shows whole sweeps; at 1/100 of real time
+// the beam is seen to travel; "+" back to full speed brings the steady
+// picture back; a pause shows the beam where it stopped. The pause button's
+// beeps print nothing without a sound device.
+TEST_F(Ventana, Circuit01ShowsWholeSweepsAndTheBeamAtAPace) {
+  proceso::TPROCESO p;
+  const std::string grafica = ARRANCAR(p, KORVEL_BIN, 48, 96);
+  ASSERT_NE(grafica, "");
+  ASSERT_EQ(ESPERARPANEL().ANCHO, ANCHO);
+  // The spectra come with the first sweep end.
+  xwd::TIMAGEN im = CAPTURARHASTA([](const xwd::TIMAGEN& i) { return INCOMPLETO(i).empty(); }, 60.0);
+  ASSERT_EQ(INCOMPLETO(im), "");
+  for (int i = 0; i < 8; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    im = CAPTURA();
+    ASSERT_EQ(im.ANCHO, ANCHO);
+    EXPECT_EQ(INCOMPLETO(im), "") << "screenshot " << i;
+  }
+
+  TECLEAR(grafica, "minus minus minus minus");
+  const auto enmedio = [](const xwd::TIMAGEN& i) {
+    const int x = HAZ(i);
+    return x > AREA1[0] + 10 && x < AREA1[2] - 10;
+  };
+  im = CAPTURARHASTA(enmedio, 60.0);
+  ASSERT_TRUE(enmedio(im)) << "no screenshot caught the beam within a sweep at 1/100";
+  const int antes = HAZ(im);
+  im = CAPTURARHASTA([&](const xwd::TIMAGEN& i) { return enmedio(i) && HAZ(i) != antes; }, 30.0);
+  EXPECT_TRUE(enmedio(im) && HAZ(im) != antes) << "the beam stood at x = " << antes;
+
+  TECLEAR(grafica, "plus plus plus plus");
+  im = CAPTURARHASTA([](const xwd::TIMAGEN& i) { return INCOMPLETO(i).empty(); }, 60.0);
+  for (int i = 0; i < 5; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    im = CAPTURA();
+    EXPECT_EQ(INCOMPLETO(im), "") << "back at full speed, screenshot " << i;
+  }
+
+  // " PAUSA": GetMaxX - 138 .. GetMaxX - 78, GetMaxY - 100 .. GetMaxY - 88.
+  // Paused, no sweep is ever complete: the window shows the screen as it
+  // stands, the beam where it stopped (a sweep end is only an instant).
+  // A click whose press and release both fall between two polling passes
+  // is not seen (a loaded machine can hold the simulation that long), and a
+  // pause right at a sweep's edge shows no beam within the frame: click
+  // again until two screenshots show the beam standing within the frame.
+  bool quieto = false;
+  int x = -1;
+  for (int clic = 0; clic < 5 && !quieto; ++clic) {
+    CLIC(grafica, ANCHO - 1 - 108, ALTO - 1 - 94);
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!quieto && std::chrono::steady_clock::now() < fin) {
+      const xwd::TIMAGEN a = CAPTURA();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      x = HAZ(a);
+      quieto = enmedio(a) && HAZ(CAPTURA()) == x;
+    }
+  }
+  EXPECT_TRUE(quieto) << "paused, the window does not show the beam where it stopped (x = "
+                      << x << ")\n" << (p.LEER(), p.ERRORES);
+  CLIC(grafica, ANCHO - 1 - 108, ALTO - 1 - 94);
+  TECLEAR(grafica, "S");
+  ASSERT_TRUE(p.ESPERAR(120.0)) << "key S did not end circuit 01";
+  EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
+  EXPECT_EQ(p.ERRORES.find("ALSA"), std::string::npos) << p.ERRORES;
+}
+
+// The launcher answers the keyboard: ten Tabs go round the ten buttons back
+// to Sim01, and Enter runs circuit 01 (which, unlike the others, ends on S
+// without waiting for the console).
+TEST_F(Ventana, LauncherTabAndEnterRunCircuit01) {
+  proceso::TPROCESO p;
+  ASSERT_TRUE(p.INICIAR({KORVEL_BIN}, ENTORNO(), *dir_));
+  std::string grafica;
+  for (int intento = 0; intento < 5 && grafica.empty(); ++intento) {
+    const std::string lanzador = BUSCARVENTANA("Form1");
+    ASSERT_NE(lanzador, "") << VENTANAS() << "program ended: " << p.ESPERAR(1.0)
+                            << ", exit code " << p.CODIGO << "\n" << p.SALIDA << p.ERRORES;
+    TECLEAR(lanzador, "Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return");
+    grafica = BUSCARVENTANA("Korvel", 10.0);
+  }
+  ASSERT_NE(grafica, "") << p.SALIDA << p.ERRORES << VENTANAS();
+  ESPERARPANEL();
+  TECLEAR(grafica, "S");
+  ASSERT_TRUE(p.ESPERAR(120.0)) << "not circuit 01: S did not end it at once";
+  EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
+}
+
 TEST_F(Ventana, Circuit02WaitsForEnterAfterKeyS) {
   proceso::TPROCESO p;
   const std::string grafica = ARRANCAR(p, KORVEL_BIN, 48, 128);
   ASSERT_NE(grafica, "");
   ESPERARPANEL();
   TECLEAR(grafica, "s");
-  EXPECT_FALSE(p.ESPERAR(3.0)) << "circuit 02 ended without Enter on the console";
+  // The wait says so on the console and in the panel's caption, which is
+  // wider than the pace's and reaches further left.
+  EXPECT_TRUE(p.ESPERARSALIDA("Pulse Retorno para salir\n", 60.0)) << p.SALIDA;
+  const xwd::TIMAGEN im = CAPTURARHASTA(
+      [](const xwd::TIMAGEN& i) { return CONTAR(i, 760, ALTO - 75, 842, ALTO - 45, AMARILLO) > 10; },
+      30.0);
+  EXPECT_GT(CONTAR(im, 760, ALTO - 75, 842, ALTO - 45, AMARILLO), 10);
+  EXPECT_FALSE(p.ESPERAR(1.0)) << "circuit 02 ended without Enter on the console";
   p.ESCRIBIR("\n");
   ASSERT_TRUE(p.ESPERAR(120.0));
   EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;

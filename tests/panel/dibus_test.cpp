@@ -139,6 +139,7 @@ TEST_F(PanelTest, CaptionSitsInTheColumnAboveTheBottom) {
   const int W = wg::GetMaxX(), H = wg::GetMaxY();
   Fill(1);
   wg::SetColor(9);
+  ucntrl::CARTEL = "Panel Korvel";  // a caption narrower than the column
   ucntrl::WRITECARTEL();
   EXPECT_EQ(wg::GetColor(), 9);
   wg::TextSettingsType ts;

@@ -225,7 +225,8 @@ TEST_F(Polling, MouseOnAButtonThroughThePasses) {
     Fill(5);
     INSERT(new TCTRLBOTON(200, 200, 260, 212, " B", Accion));
     TCTRLBOTON* boton = Boton(0);
-    const std::string elevada = Region(190, 195, 270, 215);
+    // The region reaches below the face: its 16-pixel label hangs out of it.
+    const std::string elevada = Region(190, 195, 270, 235);
     std::string apretada;
     for (std::size_t i = 0; i < c.pasos.size(); ++i) {
       const Accion_& a = c.pasos[i];
@@ -238,23 +239,34 @@ TEST_F(Polling, MouseOnAButtonThroughThePasses) {
       }
       UCNTRLPESCA();
       EXPECT_EQ(boton->APRETADO, c.apretado[i]) << c.nombre << " pass " << i;
-      if (boton->APRETADO) apretada = Region(190, 195, 270, 215);
+      if (boton->APRETADO) apretada = Region(190, 195, 270, 235);
     }
     EXPECT_EQ(acciones, c.acciones) << c.nombre;
-    // Faces are drawn over each other: a face raised again keeps the few
-    // corner pixels of the pressed one that it does not cover.
-    const std::string final_ = Region(190, 195, 270, 215);
-    if (apretada.empty()) {
-      EXPECT_TRUE(final_ == elevada) << c.nombre << ": never pressed, never repainted";
-    } else {
+    // Every face is drawn on the screen as it stood before the button came:
+    // the pressed face is the bare pressed drawing, and a face raised again
+    // is the first raised face, with nothing left of the pressed label.
+    EXPECT_TRUE(Region(190, 195, 270, 235) == elevada) << c.nombre << ": raised face";
+    if (!apretada.empty()) {
       Fill(5);
-      DIBUS::INSIGNIA(200, 200, " B", 60, 12);
       DIBUS::INSIGNIA_ON(200, 200, " B", 60, 12);
-      EXPECT_TRUE(apretada == Region(190, 195, 270, 215)) << c.nombre << ": pressed face";
-      DIBUS::INSIGNIA(200, 200, " B", 60, 12);
-      EXPECT_TRUE(final_ == Region(190, 195, 270, 215)) << c.nombre << ": raised again";
+      EXPECT_TRUE(apretada == Region(190, 195, 270, 235)) << c.nombre << ": pressed face";
     }
   }
+}
+
+// The credits face: the pressed emblem, twice the raised size, overflows the
+// face; raising it again leaves nothing of it.
+TEST_F(Polling, CreditsFaceRaisedAgainLeavesNothingOfThePressedEmblem) {
+  CONTROLES.INIT();
+  Fill(1);
+  INSERT(new TCTRLBOTON(300, 100, 420, 142, "", nullptr));
+  TCTRLBOTON* boton = Boton(0);
+  const std::string elevada = Region(290, 90, 460, 160);
+  boton->ACTUARONMOUSE(BOTONIZQABAJO);
+  const std::string apretada = Region(290, 90, 460, 160);
+  EXPECT_FALSE(apretada == elevada);
+  boton->ACTUARONMOUSE(BOTONIZQARRIBA);
+  EXPECT_TRUE(Region(290, 90, 460, 160) == elevada);
 }
 
 // Action entries that play the user's mouse in the middle of a pause, so that

@@ -322,22 +322,37 @@ TEST_F(SurfaceTest, CloseGraphIsSafeTwiceAndDrawingAfterItIsHarmless) {
   EXPECT_EQ(headless::Pixel(1, 1), -1);
 }
 
+// An unusable value falls back to 1024x768 and says so on standard error,
+// with the value and the accepted form; a usable or absent one says nothing.
 TEST(HeadlessScreen, SizeComesFromKorvelScreen) {
   struct Case {
     const char* value;
     int width, height;
+    bool reported;
   };
-  const Case cases[] = {{"320x200", 320, 200}, {nullptr, 1024, 768}, {"bad", 1024, 768},
-                        {"0x100", 1024, 768}, {"640x480x8", 1024, 768}};
+  const Case cases[] = {{"320x200", 320, 200, false}, {nullptr, 1024, 768, false},
+                        {"bad", 1024, 768, true},     {"0x100", 1024, 768, true},
+                        {"640x480x8", 1024, 768, true}, {"20000x100", 1024, 768, true},
+                        {"", 1024, 768, true}};
   setenv("KORVEL_VIDEO", "headless", 1);
   for (const Case& c : cases) {
+    const std::string name = c.value ? c.value : "unset";
     if (c.value) setenv("KORVEL_SCREEN", c.value, 1); else unsetenv("KORVEL_SCREEN");
     CloseGraph();
+    testing::internal::CaptureStderr();
     InitGraph(Palette16Driver, FullScreenMode, "Korvel");
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(GraphResult(), grOk);
-    EXPECT_EQ(GetMaxX(), c.width - 1) << (c.value ? c.value : "unset");
+    EXPECT_EQ(GetMaxX(), c.width - 1) << name;
     EXPECT_EQ(GetMaxY(), c.height - 1);
     EXPECT_EQ(headless::Width(), c.width);
+    if (c.reported) {
+      EXPECT_NE(err.find("KORVEL_SCREEN=\"" + name + "\""), std::string::npos) << err;
+      EXPECT_NE(err.find("ANCHOxALTO"), std::string::npos) << err;
+    } else {
+      EXPECT_EQ(err, "") << name;
+    }
   }
+  unsetenv("KORVEL_SCREEN");
   CloseGraph();
 }

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Makes the user guide's screenshots: one per built circuit, each the screen
+# of korvel-batch as it stands after a few sweeps, on a 1024x768 surface.
+# A circuit that is not built yet is skipped (korvel-batch exits with 2).
+#   scripts/capturas.sh BUILD_DIR OUTPUT_DIR
+set -euo pipefail
+batch="$1/app/korvel-batch"
+out="$2"
+mkdir -p "$out"
+for n in 01 02 04 05 06 07 08 09 10 11; do
+  # The filter circuits start from rest: let their transient die out first.
+  case "$n" in 10|11) sweeps=25 ;; *) sweeps=3 ;; esac
+  set +e
+  KORVEL_VIDEO=headless KORVEL_SCREEN=1024x768 "$batch" "$n" --sweeps "$sweeps" \
+    --png "$out/sim$n.png" > /dev/null 2> "$out/.err" < /dev/null
+  code=$?
+  set -e
+  case "$code" in
+    0) echo "capturas: $out/sim$n.png" ;;
+    2) echo "capturas: circuit $n is not built yet, no screenshot" ;;
+    *) cat "$out/.err" >&2; rm -f "$out/.err"; exit "$code" ;;
+  esac
+done
+rm -f "$out/.err"
