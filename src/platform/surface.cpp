@@ -52,18 +52,36 @@ void Walk(Surface& s, const Rect& clip, std::int64_t a1, std::int64_t b1, std::i
     const std::int64_t stepR = 2 * nb;
     std::int64_t r = na, a = a1, b = b1;
     const bool solid = pattern == 0xFFFF;
-    for (std::int64_t k = 0; k <= na; ++k) {
-      if (solid || ((pattern >> (15 - (k & 15))) & 1)) {
-        for (int j = lo; j <= hi; ++j) {
-          const std::int64_t x = Swap ? b + j : a, y = Swap ? a : b + j;
-          s.Row(static_cast<int>(y))[x] = colour;
+    if (solid && lo == 0 && hi == 0) {
+      // A solid one-pixel pen, as every live trace draws: the same pixels,
+      // walked by their offset in the surface.
+      const std::int64_t w = s.width;
+      const std::int64_t pasoA = Swap ? sa * w : sa, pasoB = Swap ? sb : sb * w;
+      std::uint8_t* const pixeles = s.pixels.data();
+      std::int64_t i = (Swap ? a1 : b1) * w + (Swap ? b1 : a1);
+      for (std::int64_t k = 0; k <= na; ++k) {
+        pixeles[i] = colour;
+        i += pasoA;
+        r += stepR;
+        if (r >= wrapR) {
+          r -= wrapR;
+          i += pasoB;
         }
       }
-      a += sa;
-      r += stepR;
-      if (r >= wrapR) {
-        r -= wrapR;
-        b += sb;
+    } else {
+      for (std::int64_t k = 0; k <= na; ++k) {
+        if (solid || ((pattern >> (15 - (k & 15))) & 1)) {
+          for (int j = lo; j <= hi; ++j) {
+            const std::int64_t x = Swap ? b + j : a, y = Swap ? a : b + j;
+            s.Row(static_cast<int>(y))[x] = colour;
+          }
+        }
+        a += sa;
+        r += stepR;
+        if (r >= wrapR) {
+          r -= wrapR;
+          b += sb;
+        }
       }
     }
     const int aLo = int(std::min(a1, a2)), aHi = int(std::max(a1, a2));

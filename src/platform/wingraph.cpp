@@ -218,6 +218,19 @@ void Line(int x1, int y1, int x2, int y2) {
                    st.line.thickness);
 }
 
+void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, int y2) {
+  if (vx1 > vx2 || vy1 > vy2) {
+    result = grError;
+    return;
+  }
+  if (nullDrawing.load(std::memory_order_relaxed)) return;
+  const Rect clip = detail::Intersect(Rect{vx1, vy1, vx2, vy2}, surface.Bounds());
+  std::lock_guard<std::mutex> guard(surface.lock);
+  detail::DrawLine(clip, static_cast<std::int64_t>(vx1) + x1, static_cast<std::int64_t>(vy1) + y1,
+                   static_cast<std::int64_t>(vx1) + x2, static_cast<std::int64_t>(vy1) + y2,
+                   Colour(st.colour), st.pen, st.line.thickness);
+}
+
 void Rectangle(int x1, int y1, int x2, int y2) {
   if (nullDrawing.load(std::memory_order_relaxed)) return;
   std::lock_guard<std::mutex> guard(surface.lock);

@@ -38,16 +38,27 @@ int32_t aPixel(double v) {
     return static_cast<int32_t>(v);  // toward zero
 }
 
+// A line in the channel's trace area: drawn there without switching the
+// viewport back and forth, or, when the area has no inside and so cannot
+// become the viewport, in the present viewport.
+void linea(const CUADRO& c, bool enArea, int x1, int y1, int x2, int y2) {
+    if (enArea)
+        wingraph::LineInViewPort(c.XP1, c.YP1, c.XP2, c.YP2, x1, y1, x2, y2);
+    else
+        wingraph::Line(x1, y1, x2, y2);
+}
+
 // Draws a segment given in trace-area offsets. Offsets beyond 16 bits are
 // first cut to a box just around the area, so the platform never has to
 // walk a line millions of pixels long; the visible part keeps its slope.
-void segmento(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ancho, int32_t alto) {
+void segmento(const CUADRO& c, bool enArea, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     constexpr int32_t lim16 = 32767;
     const auto dentro16 = [](int32_t v) { return v >= -lim16 && v <= lim16; };
     if (dentro16(x1) && dentro16(y1) && dentro16(x2) && dentro16(y2)) {
-        wingraph::Line(x1, y1, x2, y2);
+        linea(c, enArea, x1, y1, x2, y2);
         return;
     }
+    const int32_t ancho = c.XP2 - c.XP1, alto = c.YP2 - c.YP1;
     // Liang-Barsky against [-2, ancho + 2] x [-2, alto + 2].
     const double xmin = -2, ymin = -2, xmax = ancho + 2.0, ymax = alto + 2.0;
     const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
@@ -68,8 +79,9 @@ void segmento(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ancho, int
             if (r < t1) t1 = r;
         }
     }
-    wingraph::Line(static_cast<int>(std::lround(x1 + t0 * dx)), static_cast<int>(std::lround(y1 + t0 * dy)),
-                   static_cast<int>(std::lround(x1 + t1 * dx)), static_cast<int>(std::lround(y1 + t1 * dy)));
+    linea(c, enArea, static_cast<int>(std::lround(x1 + t0 * dx)),
+          static_cast<int>(std::lround(y1 + t0 * dy)), static_cast<int>(std::lround(x1 + t1 * dx)),
+          static_cast<int>(std::lround(y1 + t1 * dy)));
 }
 
 bool definaCanal(int DH, int PH, int DV, int PV, double X0, double DX, double Y0, double DY,
@@ -308,14 +320,15 @@ void TRAZOXY(int N, double X, double Y) {
         c.YP = y;
         return;
     }
-    wingraph::ViewPortType antes;
-    wingraph::GetViewSettings(antes);
-    wingraph::SetViewPort(c.XP1, c.YP1, c.XP2, c.YP2, true);
     wingraph::SetColor(c.COLOR);
-    segmento(c.XP, c.YP, x, y, c.XP2 - c.XP1, c.YP2 - c.YP1);
+    // The segment goes into the trace area without making it the viewport, so
+    // nothing has to be restored afterwards. An area with no inside is refused
+    // as a viewport: the segment then goes into the present one.
+    const bool enArea = c.XP1 <= c.XP2 && c.YP1 <= c.YP2;
+    if (!enArea) wingraph::SetViewPort(c.XP1, c.YP1, c.XP2, c.YP2, true);
+    segmento(c, enArea, c.XP, c.YP, x, y);
     c.XP = x;
     c.YP = y;
-    wingraph::SetViewPort(antes.x1, antes.y1, antes.x2, antes.y2, antes.clip);
 }
 
 void DESLIGUE(int N) {
