@@ -1,6 +1,9 @@
 #include "scope/traxp.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,6 +40,38 @@ int32_t aPixel(double v) {
     if (v < -limite) return static_cast<int32_t>(-limite);
     return static_cast<int32_t>(v);  // toward zero
 }
+
+// The last value mapped to a pixel offset along one axis, with everything
+// the offset was computed from. All live traces of a step map the same time
+// on frames of the same width, and reference lines and switched levels map
+// the same value step after step; the kept offset is what the same
+// arithmetic gives again (the key is the inputs' bit patterns). Only offsets
+// of a valid span that are numbers are kept, so a match also stands for the
+// span's check.
+struct TMAPEO {
+    std::uint64_t valor = 0, desde = 0, hasta = 0;
+    int32_t p1 = 0, p2 = 0;
+    int32_t pixel = 0;
+    bool usado = false;
+
+    bool conocido(double v, double d, double h, int32_t q1, int32_t q2) const {
+        return usado && std::bit_cast<std::uint64_t>(v) == valor &&
+               std::bit_cast<std::uint64_t>(d) == desde && std::bit_cast<std::uint64_t>(h) == hasta &&
+               q1 == p1 && q2 == p2;
+    }
+    void guardar(double v, double d, double h, int32_t q1, int32_t q2, int32_t p) {
+        valor = std::bit_cast<std::uint64_t>(v);
+        desde = std::bit_cast<std::uint64_t>(d);
+        hasta = std::bit_cast<std::uint64_t>(h);
+        p1 = q1;
+        p2 = q2;
+        pixel = p;
+        usado = true;
+    }
+};
+
+TMAPEO mapeoX;                                // the time axis, shared by every channel
+std::array<TMAPEO, NCANALESMAX + 1> mapeoY;  // one per channel
 
 // A line in the channel's trace area: drawn there without switching the
 // viewport back and forth, or, when the area has no inside and so cannot
@@ -295,18 +330,31 @@ void TRAZO(int N, double Y) { TRAZOXY(N, T, Y); }
 void TRAZOXY(int N, double X, double Y) {
     if (!valido(N)) return;
     CUADRO& c = CANAL[N];
-    if (!spanValido(c.X1, c.X2) || !spanValido(c.Y1, c.Y2)) return;
+    TMAPEO& mapeoY_N = mapeoY[N];
+    const bool xConocida = mapeoX.conocido(X, c.X1, c.X2, c.XP1, c.XP2);
+    const bool yConocida = mapeoY_N.conocido(Y, c.Y1, c.Y2, c.YP1, c.YP2);
+    if ((!xConocida && !spanValido(c.X1, c.X2)) || (!yConocida && !spanValido(c.Y1, c.Y2))) return;
     ACTIVO = N;
-    const double fx = (X - c.X1) * (c.XP2 - c.XP1) / (c.X2 - c.X1);
-    const double fy = (c.Y2 - Y) * (c.YP2 - c.YP1) / (c.Y2 - c.Y1);
-    if (std::isnan(fx) || std::isnan(fy)) {
-        // A point with no position breaks the trace instead of drawing a
-        // line to an arbitrary place.
-        c.INICIALIZADO = false;
-        return;
+    int32_t x = mapeoX.pixel;
+    int32_t y = mapeoY_N.pixel;
+    if (!xConocida || !yConocida) {
+        const double fx = xConocida ? 0.0 : (X - c.X1) * (c.XP2 - c.XP1) / (c.X2 - c.X1);
+        const double fy = yConocida ? 0.0 : (c.Y2 - Y) * (c.YP2 - c.YP1) / (c.Y2 - c.Y1);
+        if (std::isnan(fx) || std::isnan(fy)) {
+            // A point with no position breaks the trace instead of drawing a
+            // line to an arbitrary place.
+            c.INICIALIZADO = false;
+            return;
+        }
+        if (!xConocida) {
+            x = aPixel(fx);
+            mapeoX.guardar(X, c.X1, c.X2, c.XP1, c.XP2, x);
+        }
+        if (!yConocida) {
+            y = aPixel(fy);
+            mapeoY_N.guardar(Y, c.Y1, c.Y2, c.YP1, c.YP2, y);
+        }
     }
-    const int32_t x = aPixel(fx);
-    const int32_t y = aPixel(fy);
     if (!c.INICIALIZADO) {
         c.XP = x;
         c.YP = y;
