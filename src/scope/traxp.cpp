@@ -327,33 +327,61 @@ void YLABEL(const std::string& X) {
 
 void TRAZO(int N, double Y) { TRAZOXY(N, T, Y); }
 
+namespace {
+
+// The offsets of a point that is not known on both axes. False when the
+// point is not plotted: a span that is not valid changes nothing, and a
+// point with no position breaks the trace instead of drawing a line to an
+// arbitrary place.
+[[gnu::noinline]] bool mapear(int N, double X, double Y, bool xConocida, bool yConocida,
+                              int32_t& x, int32_t& y) {
+    CUADRO& c = CANAL[N];
+    if ((!xConocida && !spanValido(c.X1, c.X2)) || (!yConocida && !spanValido(c.Y1, c.Y2))) return false;
+    ACTIVO = N;
+    const double fx = xConocida ? 0.0 : (X - c.X1) * (c.XP2 - c.XP1) / (c.X2 - c.X1);
+    const double fy = yConocida ? 0.0 : (c.Y2 - Y) * (c.YP2 - c.YP1) / (c.Y2 - c.Y1);
+    if (std::isnan(fx) || std::isnan(fy)) {
+        c.INICIALIZADO = false;
+        return false;
+    }
+    if (!xConocida) {
+        x = aPixel(fx);
+        mapeoX.guardar(X, c.X1, c.X2, c.XP1, c.XP2, x);
+    }
+    if (!yConocida) {
+        y = aPixel(fy);
+        mapeoY[N].guardar(Y, c.Y1, c.Y2, c.YP1, c.YP2, y);
+    }
+    return true;
+}
+
+// The segment goes into the trace area without making it the viewport, so
+// nothing has to be restored afterwards. An area with no inside is refused
+// as a viewport: the segment then goes into the present one.
+[[gnu::noinline]] void dibujar(CUADRO& c, int32_t x, int32_t y) {
+    wingraph::SetColor(c.COLOR);
+    const bool enArea = c.XP1 <= c.XP2 && c.YP1 <= c.YP2;
+    if (!enArea) wingraph::SetViewPort(c.XP1, c.YP1, c.XP2, c.YP2, true);
+    segmento(c, enArea, c.XP, c.YP, x, y);
+    c.XP = x;
+    c.YP = y;
+}
+
+}  // namespace
+
+// Runs for every live signal after every step: the common path (both
+// offsets known, nothing to draw or a short segment) is kept short.
 void TRAZOXY(int N, double X, double Y) {
     if (!valido(N)) return;
     CUADRO& c = CANAL[N];
-    TMAPEO& mapeoY_N = mapeoY[N];
-    const bool xConocida = mapeoX.conocido(X, c.X1, c.X2, c.XP1, c.XP2);
-    const bool yConocida = mapeoY_N.conocido(Y, c.Y1, c.Y2, c.YP1, c.YP2);
-    if ((!xConocida && !spanValido(c.X1, c.X2)) || (!yConocida && !spanValido(c.Y1, c.Y2))) return;
-    ACTIVO = N;
     int32_t x = mapeoX.pixel;
-    int32_t y = mapeoY_N.pixel;
-    if (!xConocida || !yConocida) {
-        const double fx = xConocida ? 0.0 : (X - c.X1) * (c.XP2 - c.XP1) / (c.X2 - c.X1);
-        const double fy = yConocida ? 0.0 : (c.Y2 - Y) * (c.YP2 - c.YP1) / (c.Y2 - c.Y1);
-        if (std::isnan(fx) || std::isnan(fy)) {
-            // A point with no position breaks the trace instead of drawing a
-            // line to an arbitrary place.
-            c.INICIALIZADO = false;
-            return;
-        }
-        if (!xConocida) {
-            x = aPixel(fx);
-            mapeoX.guardar(X, c.X1, c.X2, c.XP1, c.XP2, x);
-        }
-        if (!yConocida) {
-            y = aPixel(fy);
-            mapeoY_N.guardar(Y, c.Y1, c.Y2, c.YP1, c.YP2, y);
-        }
+    int32_t y = mapeoY[N].pixel;
+    const bool xConocida = mapeoX.conocido(X, c.X1, c.X2, c.XP1, c.XP2);
+    const bool yConocida = mapeoY[N].conocido(Y, c.Y1, c.Y2, c.YP1, c.YP2);
+    if (xConocida && yConocida) {
+        ACTIVO = N;
+    } else if (!mapear(N, X, Y, xConocida, yConocida, x, y)) {
+        return;
     }
     if (!c.INICIALIZADO) {
         c.XP = x;
@@ -361,22 +389,13 @@ void TRAZOXY(int N, double X, double Y) {
         c.INICIALIZADO = true;
     }
     if (wingraph::NullDrawing()) {
-        // Timing the simulation alone: the pen still moves, nothing is drawn,
-        // so switching the viewport back and forth would be wasted work.
+        // Timing the simulation alone: the pen still moves, nothing is drawn.
         wingraph::SetColor(c.COLOR);
         c.XP = x;
         c.YP = y;
         return;
     }
-    wingraph::SetColor(c.COLOR);
-    // The segment goes into the trace area without making it the viewport, so
-    // nothing has to be restored afterwards. An area with no inside is refused
-    // as a viewport: the segment then goes into the present one.
-    const bool enArea = c.XP1 <= c.XP2 && c.YP1 <= c.YP2;
-    if (!enArea) wingraph::SetViewPort(c.XP1, c.YP1, c.XP2, c.YP2, true);
-    segmento(c, enArea, c.XP, c.YP, x, y);
-    c.XP = x;
-    c.YP = y;
+    dibujar(c, x, y);
 }
 
 void DESLIGUE(int N) {
