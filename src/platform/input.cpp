@@ -206,6 +206,8 @@ bool PeekMouse(MouseEventType& event) {
   return true;
 }
 
+bool MouseWaiting() { return mouse.filled.load(std::memory_order_acquire); }
+
 bool PopMouse(MouseEventType& event) {
   std::lock_guard<std::mutex> guard(mouse.lock);
   if (mouse.count == 0) return false;

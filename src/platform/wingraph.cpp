@@ -410,6 +410,7 @@ void ClearKeyBuffer() { input::ClearKeys(); }
 // ---- mouse -----------------------------------------------------------------------------
 
 bool PollMouseEvent(MouseEventType& event) { return input::PeekMouse(event); }
+bool MouseEventWaiting() { return input::MouseWaiting(); }
 bool GetMouseEvent(MouseEventType& event) { return input::PopMouse(event); }
 int GetMouseX() { return input::MouseX(); }
 int GetMouseY() { return input::MouseY(); }

@@ -192,6 +192,7 @@ void ClearKeyBuffer();
 // 16 events (the oldest overwritten when full); the latest position and button
 // state are kept separately.
 bool PollMouseEvent(MouseEventType& event);  // oldest event, left in the ring
+bool MouseEventWaiting();  // whether PollMouseEvent would find an event; takes no lock
 bool GetMouseEvent(MouseEventType& event);   // oldest event, removed
 int GetMouseX();
 int GetMouseY();
