@@ -329,32 +329,6 @@ void TRAZO(int N, double Y) { TRAZOXY(N, T, Y); }
 
 namespace {
 
-// The offsets of a point that is not known on both axes. False when the
-// point is not plotted: a span that is not valid changes nothing, and a
-// point with no position breaks the trace instead of drawing a line to an
-// arbitrary place.
-[[gnu::noinline]] bool mapear(int N, double X, double Y, bool xConocida, bool yConocida,
-                              int32_t& x, int32_t& y) {
-    CUADRO& c = CANAL[N];
-    if ((!xConocida && !spanValido(c.X1, c.X2)) || (!yConocida && !spanValido(c.Y1, c.Y2))) return false;
-    ACTIVO = N;
-    const double fx = xConocida ? 0.0 : (X - c.X1) * (c.XP2 - c.XP1) / (c.X2 - c.X1);
-    const double fy = yConocida ? 0.0 : (c.Y2 - Y) * (c.YP2 - c.YP1) / (c.Y2 - c.Y1);
-    if (std::isnan(fx) || std::isnan(fy)) {
-        c.INICIALIZADO = false;
-        return false;
-    }
-    if (!xConocida) {
-        x = aPixel(fx);
-        mapeoX.guardar(X, c.X1, c.X2, c.XP1, c.XP2, x);
-    }
-    if (!yConocida) {
-        y = aPixel(fy);
-        mapeoY[N].guardar(Y, c.Y1, c.Y2, c.YP1, c.YP2, y);
-    }
-    return true;
-}
-
 // The segment goes into the trace area without making it the viewport, so
 // nothing has to be restored afterwards. An area with no inside is refused
 // as a viewport: the segment then goes into the present one.
@@ -369,19 +343,37 @@ namespace {
 
 }  // namespace
 
-// Runs for every live signal after every step: the common path (both
-// offsets known, nothing to draw or a short segment) is kept short.
+// Runs for every live signal after every step: the drawing is kept out of
+// the short common path.
 void TRAZOXY(int N, double X, double Y) {
     if (!valido(N)) return;
     CUADRO& c = CANAL[N];
-    int32_t x = mapeoX.pixel;
-    int32_t y = mapeoY[N].pixel;
+    TMAPEO& mapeoYN = mapeoY[N];
     const bool xConocida = mapeoX.conocido(X, c.X1, c.X2, c.XP1, c.XP2);
-    const bool yConocida = mapeoY[N].conocido(Y, c.Y1, c.Y2, c.YP1, c.YP2);
-    if (xConocida && yConocida) {
-        ACTIVO = N;
-    } else if (!mapear(N, X, Y, xConocida, yConocida, x, y)) {
-        return;
+    const bool yConocida = mapeoYN.conocido(Y, c.Y1, c.Y2, c.YP1, c.YP2);
+    if ((!xConocida && !spanValido(c.X1, c.X2)) || (!yConocida && !spanValido(c.Y1, c.Y2))) return;
+    ACTIVO = N;
+    int32_t x = mapeoX.pixel;
+    int32_t y = mapeoYN.pixel;
+    if (!xConocida) {
+        const double fx = (X - c.X1) * (c.XP2 - c.XP1) / (c.X2 - c.X1);
+        if (std::isnan(fx)) {
+            // A point with no position breaks the trace instead of drawing a
+            // line to an arbitrary place.
+            c.INICIALIZADO = false;
+            return;
+        }
+        x = aPixel(fx);
+        mapeoX.guardar(X, c.X1, c.X2, c.XP1, c.XP2, x);
+    }
+    if (!yConocida) {
+        const double fy = (c.Y2 - Y) * (c.YP2 - c.YP1) / (c.Y2 - c.Y1);
+        if (std::isnan(fy)) {
+            c.INICIALIZADO = false;
+            return;
+        }
+        y = aPixel(fy);
+        mapeoYN.guardar(Y, c.Y1, c.Y2, c.YP1, c.YP2, y);
     }
     if (!c.INICIALIZADO) {
         c.XP = x;
