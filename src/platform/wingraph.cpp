@@ -224,7 +224,9 @@ void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, 
     return;
   }
   if (nullDrawing.load(std::memory_order_relaxed)) return;
-  const Rect clip = detail::Intersect(Rect{vx1, vy1, vx2, vy2}, surface.Bounds());
+  // The clip SetViewPort would set: the rectangle within the surface.
+  const Rect clip{std::max(vx1, 0), std::max(vy1, 0), std::min(vx2, surface.width - 1),
+                  std::min(vy2, surface.height - 1)};
   std::lock_guard<std::mutex> guard(surface.lock);
   detail::DrawLine(clip, static_cast<std::int64_t>(vx1) + x1, static_cast<std::int64_t>(vy1) + y1,
                    static_cast<std::int64_t>(vx1) + x2, static_cast<std::int64_t>(vy1) + y2,
