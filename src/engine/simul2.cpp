@@ -1,5 +1,6 @@
 #include "engine/simul2.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -115,7 +116,8 @@ void COPIEECUACIONES(int32_t n) {
   E.ancho = 1 + n + NINDEP;
   const int32_t ancho = E.ancho;
   const int32_t colUno = N + NX + 1;
-  E.K.fill(0.0);
+  // Only the padding rows need the zeros; the rest is written below.
+  std::fill_n(E.K.data(), (BLOQUES(n) + BLOQUES(NN)) * BLOQUE * ancho, 0.0);
   // Row i (from 0) of a group starting at `base` goes to its block's
   // column-by-column place.
   auto fila = [&](double* base, int32_t i, const cytipos::TVECTFILA& f) {
