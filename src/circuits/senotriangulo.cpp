@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "circuits/ultimo.h"
 #include "engine/lib_basi.h"
 #include "engine/variable.h"
 #include "scope/traxp.h"
@@ -38,8 +39,11 @@ void RED(double edc, double iac) {
 }
 
 double CARGA(double t, double d_a) {
-  using std::numbers::pi;
-  return std::sin((2.0 * pi * t) / PERIODO - (d_a * pi) / 180.0);
+  static esqueleto::TULTIMO ultimo;
+  return ultimo(t, d_a, [](double t2, double d_a2) {
+    using std::numbers::pi;
+    return std::sin((2.0 * pi * t2) / PERIODO - (d_a2 * pi) / 180.0);
+  });
 }
 
 std::vector<esqueleto::TCANALTIEMPO> CANALESTIEMPO() {

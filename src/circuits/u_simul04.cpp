@@ -70,7 +70,7 @@ const esqueleto::TCIRCUITO& DESCRIPCION() {
 
 double REFERENCIA(double x) { return modulacion::REFERENCIA(x, PERIODO, M); }
 
-bool B(double x) { return modulacion::DEBAJO(REFERENCIA(x), x, PER_TRI); }
+bool B(double x) { return modulacion::DEBAJOSENO(x, PERIODO, M, PER_TRI); }
 
 void RUN_SIMUL04() { esqueleto::EJECUTAR(DESCRIPCION()); }
 

@@ -71,8 +71,8 @@ const esqueleto::TCIRCUITO& DESCRIPCION() {
 double REFERENCIA(double x) { return modulacion::REFERENCIA(x, PERIODO, M); }
 double MENOSREFE(double x) { return modulacion::MENOSREFE(x, PERIODO, M); }
 
-bool A(double x) { return modulacion::DEBAJO(MENOSREFE(x), x, PER_TRI); }
-bool B(double x) { return modulacion::DEBAJO(REFERENCIA(x), x, PER_TRI); }
+bool A(double x) { return modulacion::DEBAJOSENO(x, PERIODO, -M, PER_TRI); }
+bool B(double x) { return modulacion::DEBAJOSENO(x, PERIODO, M, PER_TRI); }
 
 void RUN_SIMUL05() { esqueleto::EJECUTAR(DESCRIPCION()); }
 

@@ -5,6 +5,7 @@
 
 #include "circuits/esqueleto.h"
 #include "circuits/estrella.h"
+#include "circuits/ultimo.h"
 #include "engine/libep.h"
 #include "engine/variable.h"
 #include "pwm/libdig01.h"
@@ -25,7 +26,10 @@ void CIRT2() {
 
 // Declared for the network's one time function, which no element reads.
 void FUNCSR(double t) {
-  variable::RF[1] = std::cos((2.0 * std::numbers::pi * t) / PERIODO + D_A);
+  static esqueleto::TULTIMO ultimo;
+  variable::RF[1] = ultimo(t, D_A, [](double t2, double d_a) {
+    return std::cos((2.0 * std::numbers::pi * t2) / PERIODO + d_a);
+  });
 }
 
 const esqueleto::TCIRCUITO& DESCRIPCION() {

@@ -133,19 +133,9 @@ void VALORESDERIVADOS() {
   NCR = 0.5 * (std::sqrt(1.0 / (X * Y) + 4.0) + std::sqrt(1.0 / (X * Y)));
 }
 
-double REFERENCIA(double x) {
-  // The after-step trace and the next checking pass ask for the same time:
-  // the last value is kept (same arguments, same value).
-  static double ultimaX = std::nan(""), ultimaM = std::nan(""), ultimoValor = 0.0;
-  if (x != ultimaX || M != ultimaM) {
-    ultimoValor = modulacion::REFERENCIA(x, PERIODO, M);
-    ultimaX = x;
-    ultimaM = M;
-  }
-  return ultimoValor;
-}
+double REFERENCIA(double x) { return modulacion::REFERENCIA(x, PERIODO, M); }
 
-bool B(double x) { return modulacion::DEBAJO(REFERENCIA(x), x, PER_TRI); }
+bool B(double x) { return modulacion::DEBAJOSENO(x, PERIODO, M, PER_TRI); }
 
 void RUN_SIMUL10() { esqueleto::EJECUTAR(DESCRIPCION()); }
 

@@ -173,7 +173,7 @@ double FRECUENCIAFILTRO(double l, double c) { return 0.15915494309189535 / std::
 
 double REFERENCIA(double x) { return modulacion::REFERENCIA(x, PERIODO, M); }
 
-bool A(double x) { return modulacion::DEBAJO(REFERENCIA(x), x, PER_TRI); }
+bool A(double x) { return modulacion::DEBAJOSENO(x, PERIODO, M, PER_TRI); }
 
 void RUN_SIMUL11() { esqueleto::EJECUTAR(DESCRIPCION()); }
 

@@ -1,5 +1,6 @@
 #include "engine/simul2.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cmath>
@@ -86,18 +87,24 @@ bool IGULEE() {
 
 namespace {
 
-// The known part of the solved equations, copied out of M into contiguous
-// rows: for each of the n state rows and then each of the NN node rows, the
-// constant term, the n state coefficients and the NINDEP time-function
-// coefficients. Each row is still accumulated term by term in the order of
-// the evaluation (constant, states by position, time functions), so the results
-// are those of the scalar products over M bit for bit; the copy only saves
-// the index indirection, and rows are taken four at a time so that their
-// sums proceed side by side.
+// The known part of the solved equations, copied out of M: for each of the
+// n state rows and then each of the NN node rows, the constant term, the n
+// state coefficients and the NINDEP time-function coefficients. Each row is
+// still accumulated term by term in the order of the evaluation (constant,
+// states by position, time functions), so the results are those of the
+// scalar products over M bit for bit; the copy only saves the index
+// indirection. Rows are stored in blocks of four, column by column (the
+// four coefficients of one column side by side), so that the four sums of a
+// block proceed two to an instruction; each group of rows is padded with
+// zero rows to whole blocks, whose sums nobody reads.
+constexpr int32_t BLOQUE = 4;
+constexpr int32_t BLOQUES(int32_t filas) { return (filas + BLOQUE - 1) / BLOQUE; }
+constexpr int32_t FILASMAX = BLOQUE * (BLOQUES(cytipos::QNX) + BLOQUES(cytipos::QNN));
+
 struct TECUACIONES {
   uint64_t VERSION = ~uint64_t{0};
   int32_t n = -1, nn = -1, nindep = -1, ancho = 0;
-  std::array<double, cytipos::QN * (cytipos::QNX + cytipos::QNINDEP + 1)> K{};
+  alignas(16) std::array<double, FILASMAX*(cytipos::QNX + cytipos::QNINDEP + 1)> K{};
 };
 TECUACIONES E;
 
@@ -107,40 +114,45 @@ void COPIEECUACIONES(int32_t n) {
   E.nn = NN;
   E.nindep = NINDEP;
   E.ancho = 1 + n + NINDEP;
+  const int32_t ancho = E.ancho;
   const int32_t colUno = N + NX + 1;
-  double* k = E.K.data();
-  auto fila = [&](const cytipos::TVECTFILA& f) {
-    *k++ = f[colUno];
-    for (int32_t j = 1; j <= n; ++j) *k++ = f[N + j];
-    for (int32_t l = 1; l <= NINDEP; ++l) *k++ = f[colUno + l];
+  // Only the padding rows need the zeros; the rest is written below.
+  std::fill_n(E.K.data(), (BLOQUES(n) + BLOQUES(NN)) * BLOQUE * ancho, 0.0);
+  // Row i (from 0) of a group starting at `base` goes to its block's
+  // column-by-column place.
+  auto fila = [&](double* base, int32_t i, const cytipos::TVECTFILA& f) {
+    double* a = base + (i / BLOQUE) * BLOQUE * ancho + i % BLOQUE;
+    int32_t j = 0;
+    a[BLOQUE * j++] = f[colUno];
+    for (int32_t s = 1; s <= n; ++s) a[BLOQUE * j++] = f[N + s];
+    for (int32_t l = 1; l <= NINDEP; ++l) a[BLOQUE * j++] = f[colUno + l];
   };
-  for (int32_t i = 1; i <= n; ++i) fila(M[NN + i]);
-  for (int32_t k2 = 1; k2 <= NN; ++k2) fila(M[k2]);
+  double* estados = E.K.data();
+  double* nodos = estados + BLOQUES(n) * BLOQUE * ancho;
+  for (int32_t i = 1; i <= n; ++i) fila(estados, i - 1, M[NN + i]);
+  for (int32_t k = 1; k <= NN; ++k) fila(nodos, k - 1, M[k]);
 }
 
 // r[i] := row i of k applied to z (z[0] is not used: the constant term
-// starts each sum), for `filas` rows of `ancho` coefficients.
+// starts each sum), for the blocks holding `filas` rows of `ancho`
+// coefficients; r has room for whole blocks.
 inline void PRODUCTOS(const double* k, int32_t filas, int32_t ancho, const double* z, double* r) {
-  int32_t i = 0;
-  for (; i + 4 <= filas; i += 4) {
-    const double* a = k + i * ancho;
-    double s0 = a[0], s1 = a[ancho], s2 = a[2 * ancho], s3 = a[3 * ancho];
+  typedef double DOS __attribute__((vector_size(16)));
+  for (int32_t b = 0; b < BLOQUES(filas); ++b) {
+    const double* a = k + b * BLOQUE * ancho;
+    DOS s01, s23;
+    std::memcpy(&s01, a, sizeof s01);
+    std::memcpy(&s23, a + 2, sizeof s23);
     for (int32_t j = 1; j < ancho; ++j) {
-      s0 += a[j] * z[j];
-      s1 += a[ancho + j] * z[j];
-      s2 += a[2 * ancho + j] * z[j];
-      s3 += a[3 * ancho + j] * z[j];
+      const DOS zj = {z[j], z[j]};
+      DOS a01, a23;
+      std::memcpy(&a01, a + BLOQUE * j, sizeof a01);
+      std::memcpy(&a23, a + BLOQUE * j + 2, sizeof a23);
+      s01 = s01 + a01 * zj;
+      s23 = s23 + a23 * zj;
     }
-    r[i] = s0;
-    r[i + 1] = s1;
-    r[i + 2] = s2;
-    r[i + 3] = s3;
-  }
-  for (; i < filas; ++i) {
-    const double* a = k + i * ancho;
-    double s = a[0];
-    for (int32_t j = 1; j < ancho; ++j) s += a[j] * z[j];
-    r[i] = s;
+    std::memcpy(r + BLOQUE * b, &s01, sizeof s01);
+    std::memcpy(r + BLOQUE * b + 2, &s23, sizeof s23);
   }
 }
 
@@ -154,7 +166,7 @@ void RUNC(double dt) {
   }
   // z: the states by position, then the time functions.
   std::array<double, 1 + cytipos::QNX + cytipos::QNINDEP> z;
-  std::array<double, cytipos::QN> r;
+  std::array<double, FILASMAX> r;
   z[0] = 0.0;
   for (int32_t j = 1; j <= n; ++j) z[j] = X0[INDX[j]];
   for (int32_t l = 1; l <= NINDEP; ++l) z[n + l] = RF[l];
@@ -164,7 +176,7 @@ void RUNC(double dt) {
     X[INDX[i]] = x;
     z[i] = x;
   }
-  PRODUCTOS(E.K.data() + n * E.ancho, NN, E.ancho, z.data(), r.data());
+  PRODUCTOS(E.K.data() + BLOQUES(n) * BLOQUE * E.ancho, NN, E.ancho, z.data(), r.data());
   for (int32_t k = 1; k <= NN; ++k) V[k] = r[k - 1];
   FormaEc::CHEQUEO();
 }

@@ -8,8 +8,9 @@ void LEER_RATON(std::uint16_t& X, std::uint16_t& Y, bool& IZQUIERDA, bool& CENTR
   // The event ring is only peeked, never drained: it stays empty until the
   // window's first mouse message and holds something ever after, so from then
   // on this reports the latest state whatever happened between two calls.
-  wingraph::MouseEventType evento;
-  if (!wingraph::PollMouseEvent(evento)) {
+  // Only whether an event waits matters, and that is known without the
+  // ring's lock (this runs after every simulation step).
+  if (!wingraph::MouseEventWaiting()) {
     X = 0;
     Y = 0;
     IZQUIERDA = CENTRO = DERECHA = false;

@@ -18,6 +18,9 @@ struct KeyRing {
   bool pairStart[KeyRingSlots] = {};
   int head = 0;
   int count = 0;
+  // A copy of count that the simulation thread's poll after every step reads
+  // without taking the lock; it changes only together with count.
+  std::atomic<int> waiting{0};
 
   void DropOldest() {
     const int n = pairStart[head] && count >= 2 ? 2 : 1;
@@ -26,6 +29,7 @@ struct KeyRing {
       head = (head + 1) % KeyRingSlots;
       --count;
     }
+    waiting.store(count, std::memory_order_release);
   }
 
   void Append(unsigned char c, bool opensPair) {
@@ -33,6 +37,7 @@ struct KeyRing {
     slots[tail] = c;
     pairStart[tail] = opensPair;
     ++count;
+    waiting.store(count, std::memory_order_release);
   }
 
   void Push(const unsigned char* chars, int n) {
@@ -52,6 +57,9 @@ struct MouseRing {
   MouseEventType events[MouseRingSlots];
   int head = 0;
   int count = 0;
+  // Whether count is above zero, readable without the lock: the poll after
+  // every step finds the ring empty until the window's first mouse message.
+  std::atomic<bool> filled{false};
   std::atomic<int> x{0}, y{0}, buttons{0};
 };
 
@@ -125,10 +133,7 @@ unsigned char Cp850FromUnicode(char32_t cp) {
   return 0;
 }
 
-bool KeyWaiting() {
-  std::lock_guard<std::mutex> guard(keys.lock);
-  return keys.count > 0;
-}
+bool KeyWaiting() { return keys.waiting.load(std::memory_order_acquire) > 0; }
 
 unsigned char PopKey() {
   std::unique_lock<std::mutex> guard(keys.lock);
@@ -137,12 +142,14 @@ unsigned char PopKey() {
   keys.pairStart[keys.head] = false;
   keys.head = (keys.head + 1) % KeyRingSlots;
   --keys.count;
+  keys.waiting.store(keys.count, std::memory_order_release);
   return c;
 }
 
 void ClearKeys() {
   std::lock_guard<std::mutex> guard(keys.lock);
   keys.head = keys.count = 0;
+  keys.waiting.store(0, std::memory_order_release);
   for (bool& b : keys.pairStart) b = false;
 }
 
@@ -154,6 +161,7 @@ void PushMouse(const MouseEventType& event) {
   }
   mouse.events[(mouse.head + mouse.count) % MouseRingSlots] = event;
   ++mouse.count;
+  mouse.filled.store(true, std::memory_order_release);
   // Position and buttons go after the event, so a reader that saw the event
   // in the ring also sees a state at least as new.
   mouse.x = event.x;
@@ -191,11 +199,14 @@ void MouseWheel(int x, int y, int delta) {
 }
 
 bool PeekMouse(MouseEventType& event) {
+  if (!mouse.filled.load(std::memory_order_acquire)) return false;
   std::lock_guard<std::mutex> guard(mouse.lock);
   if (mouse.count == 0) return false;
   event = mouse.events[mouse.head];
   return true;
 }
+
+bool MouseWaiting() { return mouse.filled.load(std::memory_order_acquire); }
 
 bool PopMouse(MouseEventType& event) {
   std::lock_guard<std::mutex> guard(mouse.lock);
@@ -203,6 +214,7 @@ bool PopMouse(MouseEventType& event) {
   event = mouse.events[mouse.head];
   mouse.head = (mouse.head + 1) % MouseRingSlots;
   --mouse.count;
+  mouse.filled.store(mouse.count > 0, std::memory_order_release);
   return true;
 }
 
@@ -213,6 +225,7 @@ int MouseButtons() { return mouse.buttons; }
 void ResetMouse() {
   std::lock_guard<std::mutex> guard(mouse.lock);
   mouse.head = mouse.count = 0;
+  mouse.filled.store(false, std::memory_order_release);
   mouse.x = mouse.y = mouse.buttons = 0;
 }
 

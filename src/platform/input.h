@@ -34,6 +34,7 @@ void MouseMoved(int x, int y);
 void MouseButton(int x, int y, int button, bool pressed);
 void MouseWheel(int x, int y, int delta);
 bool PeekMouse(MouseEventType& event);
+bool MouseWaiting();  // without the lock
 bool PopMouse(MouseEventType& event);
 int MouseX();
 int MouseY();

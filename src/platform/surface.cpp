@@ -40,30 +40,59 @@ void Walk(Surface& s, const Rect& clip, std::int64_t a1, std::int64_t b1, std::i
   const std::int64_t bMin = (Swap ? clip.x0 : clip.y0) - hi;
   const std::int64_t bMax = (Swap ? clip.x1 : clip.y1) - lo;
 
-  const Wide twoA = na == 0 ? Wide(2) : Wide(2) * na;  // a single point: any divisor
-  const Wide twoB = Wide(2) * nb;
   const std::int64_t a2 = a1 + da, b2 = b1 + db;
 
   // The common case of a live trace: the whole segment, pen included, lies
-  // inside the clip, so no step needs a bound or a pixel test.
+  // inside the clip, so no step needs a bound or a pixel test, and the
+  // coordinates are those of the surface, so 64 bits hold every sum.
   if (std::min(a1, a2) >= aMin && std::max(a1, a2) <= aMax && std::min(b1, b2) >= bMin &&
       std::max(b1, b2) <= bMax) {
-    const std::int64_t wrapR = static_cast<std::int64_t>(twoA);
+    const std::int64_t wrapR = na == 0 ? 2 : 2 * na;  // a single point: any divisor
     const std::int64_t stepR = 2 * nb;
     std::int64_t r = na, a = a1, b = b1;
     const bool solid = pattern == 0xFFFF;
-    for (std::int64_t k = 0; k <= na; ++k) {
-      if (solid || ((pattern >> (15 - (k & 15))) & 1)) {
-        for (int j = lo; j <= hi; ++j) {
-          const std::int64_t x = Swap ? b + j : a, y = Swap ? a : b + j;
-          s.Row(static_cast<int>(y))[x] = colour;
+    if (lo == 0 && hi == 0) {
+      // A one-pixel pen, as every live trace and every grid line draws: the
+      // same pixels, walked by their offset in the surface.
+      const std::int64_t w = s.width;
+      const std::int64_t pasoA = Swap ? sa * w : sa, pasoB = Swap ? sb : sb * w;
+      std::uint8_t* const pixeles = s.pixels.data();
+      std::int64_t i = (Swap ? a1 : b1) * w + (Swap ? b1 : a1);
+      if (solid) {
+        for (std::int64_t k = 0; k <= na; ++k) {
+          pixeles[i] = colour;
+          i += pasoA;
+          r += stepR;
+          if (r >= wrapR) {
+            r -= wrapR;
+            i += pasoB;
+          }
+        }
+      } else {
+        for (std::int64_t k = 0; k <= na; ++k) {
+          if ((pattern >> (15 - (k & 15))) & 1) pixeles[i] = colour;
+          i += pasoA;
+          r += stepR;
+          if (r >= wrapR) {
+            r -= wrapR;
+            i += pasoB;
+          }
         }
       }
-      a += sa;
-      r += stepR;
-      if (r >= wrapR) {
-        r -= wrapR;
-        b += sb;
+    } else {
+      for (std::int64_t k = 0; k <= na; ++k) {
+        if (solid || ((pattern >> (15 - (k & 15))) & 1)) {
+          for (int j = lo; j <= hi; ++j) {
+            const std::int64_t x = Swap ? b + j : a, y = Swap ? a : b + j;
+            s.Row(static_cast<int>(y))[x] = colour;
+          }
+        }
+        a += sa;
+        r += stepR;
+        if (r >= wrapR) {
+          r -= wrapR;
+          b += sb;
+        }
       }
     }
     const int aLo = int(std::min(a1, a2)), aHi = int(std::max(a1, a2));
@@ -71,6 +100,9 @@ void Walk(Surface& s, const Rect& clip, std::int64_t a1, std::int64_t b1, std::i
     s.MarkDirty(Swap ? Rect{bLo, aLo, bHi, aHi} : Rect{aLo, bLo, aHi, bHi});
     return;
   }
+
+  const Wide twoA = na == 0 ? Wide(2) : Wide(2) * na;  // a single point: any divisor
+  const Wide twoB = Wide(2) * nb;
 
   // Steps whose major coordinate lies inside the clip.
   std::int64_t kFirst = sa > 0 ? aMin - a1 : a1 - aMax;

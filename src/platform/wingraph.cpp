@@ -237,6 +237,21 @@ void Line(int x1, int y1, int x2, int y2) {
                    st.line.thickness);
 }
 
+void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, int y2) {
+  if (vx1 > vx2 || vy1 > vy2) {
+    result = grError;
+    return;
+  }
+  if (nullDrawing.load(std::memory_order_relaxed)) return;
+  // The clip SetViewPort would set: the rectangle within the surface.
+  const Rect clip{std::max(vx1, 0), std::max(vy1, 0), std::min(vx2, surface.width - 1),
+                  std::min(vy2, surface.height - 1)};
+  std::lock_guard<std::mutex> guard(surface.lock);
+  detail::DrawLine(clip, static_cast<std::int64_t>(vx1) + x1, static_cast<std::int64_t>(vy1) + y1,
+                   static_cast<std::int64_t>(vx1) + x2, static_cast<std::int64_t>(vy1) + y2,
+                   Colour(st.colour), st.pen, st.line.thickness);
+}
+
 void Rectangle(int x1, int y1, int x2, int y2) {
   if (nullDrawing.load(std::memory_order_relaxed)) return;
   std::lock_guard<std::mutex> guard(surface.lock);
@@ -416,6 +431,7 @@ void ClearKeyBuffer() { input::ClearKeys(); }
 // ---- mouse -----------------------------------------------------------------------------
 
 bool PollMouseEvent(MouseEventType& event) { return input::PeekMouse(event); }
+bool MouseEventWaiting() { return input::MouseWaiting(); }
 bool GetMouseEvent(MouseEventType& event) { return input::PopMouse(event); }
 int GetMouseX() { return input::MouseX(); }
 int GetMouseY() { return input::MouseY(); }

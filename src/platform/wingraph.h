@@ -153,6 +153,11 @@ void GetTextSettings(TextSettingsType& settings);
 // Coordinates may lie anywhere in the int range: what falls outside the
 // surface (or outside a clipping viewport) is not drawn.
 void Line(int x1, int y1, int x2, int y2);
+// The line that SetViewPort(vx1, vy1, vx2, vy2, true) followed by Line would
+// draw, with the present viewport left as it is: for live traces, which draw
+// one short segment into their own area after every simulation step. With
+// vx1 > vx2 or vy1 > vy2 nothing is drawn and GraphResult reports grError.
+void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, int y2);
 void Rectangle(int x1, int y1, int x2, int y2);
 void Bar(int x1, int y1, int x2, int y2);
 void PutPixel(int x, int y, int color);
@@ -188,6 +193,7 @@ void ClearKeyBuffer();
 // 16 events (the oldest overwritten when full); the latest position and button
 // state are kept separately.
 bool PollMouseEvent(MouseEventType& event);  // oldest event, left in the ring
+bool MouseEventWaiting();  // whether PollMouseEvent would find an event; takes no lock
 bool GetMouseEvent(MouseEventType& event);   // oldest event, removed
 int GetMouseX();
 int GetMouseY();

@@ -18,4 +18,9 @@ double PORTADORA(double x, double per_tri);
 // either is not a number.
 bool DEBAJO(double referencia, double x, double per_tri);
 
+// DEBAJO(sin(2*pi*x / periodo) * k, x, per_tri), with k = m for REFERENCIA
+// and k = -m for MENOSREFE: the same answer, but the sine is only worked out
+// when the carrier lies within the reference's reach of +-|k|.
+bool DEBAJOSENO(double x, double periodo, double k, double per_tri);
+
 }  // namespace modulacion

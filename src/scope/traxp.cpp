@@ -1,6 +1,9 @@
 #include "scope/traxp.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,16 +41,59 @@ int32_t aPixel(double v) {
     return static_cast<int32_t>(v);  // toward zero
 }
 
+// The last value mapped to a pixel offset along one axis, with everything
+// the offset was computed from. All live traces of a step map the same time
+// on frames of the same width, and reference lines and switched levels map
+// the same value step after step; the kept offset is what the same
+// arithmetic gives again (the key is the inputs' bit patterns). Only offsets
+// of a valid span that are numbers are kept, so a match also stands for the
+// span's check.
+struct TMAPEO {
+    std::uint64_t valor = 0, desde = 0, hasta = 0;
+    int32_t p1 = 0, p2 = 0;
+    int32_t pixel = 0;
+    bool usado = false;
+
+    bool conocido(double v, double d, double h, int32_t q1, int32_t q2) const {
+        return usado && std::bit_cast<std::uint64_t>(v) == valor &&
+               std::bit_cast<std::uint64_t>(d) == desde && std::bit_cast<std::uint64_t>(h) == hasta &&
+               q1 == p1 && q2 == p2;
+    }
+    void guardar(double v, double d, double h, int32_t q1, int32_t q2, int32_t p) {
+        valor = std::bit_cast<std::uint64_t>(v);
+        desde = std::bit_cast<std::uint64_t>(d);
+        hasta = std::bit_cast<std::uint64_t>(h);
+        p1 = q1;
+        p2 = q2;
+        pixel = p;
+        usado = true;
+    }
+};
+
+TMAPEO mapeoX;                                // the time axis, shared by every channel
+std::array<TMAPEO, NCANALESMAX + 1> mapeoY;  // one per channel
+
+// A line in the channel's trace area: drawn there without switching the
+// viewport back and forth, or, when the area has no inside and so cannot
+// become the viewport, in the present viewport.
+void linea(const CUADRO& c, bool enArea, int x1, int y1, int x2, int y2) {
+    if (enArea)
+        wingraph::LineInViewPort(c.XP1, c.YP1, c.XP2, c.YP2, x1, y1, x2, y2);
+    else
+        wingraph::Line(x1, y1, x2, y2);
+}
+
 // Draws a segment given in trace-area offsets. Offsets beyond 16 bits are
 // first cut to a box just around the area, so the platform never has to
 // walk a line millions of pixels long; the visible part keeps its slope.
-void segmento(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ancho, int32_t alto) {
+void segmento(const CUADRO& c, bool enArea, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     constexpr int32_t lim16 = 32767;
     const auto dentro16 = [](int32_t v) { return v >= -lim16 && v <= lim16; };
     if (dentro16(x1) && dentro16(y1) && dentro16(x2) && dentro16(y2)) {
-        wingraph::Line(x1, y1, x2, y2);
+        linea(c, enArea, x1, y1, x2, y2);
         return;
     }
+    const int32_t ancho = c.XP2 - c.XP1, alto = c.YP2 - c.YP1;
     // Liang-Barsky against [-2, ancho + 2] x [-2, alto + 2].
     const double xmin = -2, ymin = -2, xmax = ancho + 2.0, ymax = alto + 2.0;
     const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
@@ -68,8 +114,9 @@ void segmento(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ancho, int
             if (r < t1) t1 = r;
         }
     }
-    wingraph::Line(static_cast<int>(std::lround(x1 + t0 * dx)), static_cast<int>(std::lround(y1 + t0 * dy)),
-                   static_cast<int>(std::lround(x1 + t1 * dx)), static_cast<int>(std::lround(y1 + t1 * dy)));
+    linea(c, enArea, static_cast<int>(std::lround(x1 + t0 * dx)),
+          static_cast<int>(std::lround(y1 + t0 * dy)), static_cast<int>(std::lround(x1 + t1 * dx)),
+          static_cast<int>(std::lround(y1 + t1 * dy)));
 }
 
 bool definaCanal(int DH, int PH, int DV, int PV, double X0, double DX, double Y0, double DY,
@@ -280,42 +327,67 @@ void YLABEL(const std::string& X) {
 
 void TRAZO(int N, double Y) { TRAZOXY(N, T, Y); }
 
+namespace {
+
+// The segment goes into the trace area without making it the viewport, so
+// nothing has to be restored afterwards. An area with no inside is refused
+// as a viewport: the segment then goes into the present one.
+[[gnu::noinline]] void dibujar(CUADRO& c, int32_t x, int32_t y) {
+    wingraph::SetColor(c.COLOR);
+    const bool enArea = c.XP1 <= c.XP2 && c.YP1 <= c.YP2;
+    if (!enArea) wingraph::SetViewPort(c.XP1, c.YP1, c.XP2, c.YP2, true);
+    segmento(c, enArea, c.XP, c.YP, x, y);
+    c.XP = x;
+    c.YP = y;
+}
+
+}  // namespace
+
+// Runs for every live signal after every step: the drawing is kept out of
+// the short common path.
 void TRAZOXY(int N, double X, double Y) {
     if (!valido(N)) return;
     CUADRO& c = CANAL[N];
-    if (!spanValido(c.X1, c.X2) || !spanValido(c.Y1, c.Y2)) return;
+    TMAPEO& mapeoYN = mapeoY[N];
+    const bool xConocida = mapeoX.conocido(X, c.X1, c.X2, c.XP1, c.XP2);
+    const bool yConocida = mapeoYN.conocido(Y, c.Y1, c.Y2, c.YP1, c.YP2);
+    if ((!xConocida && !spanValido(c.X1, c.X2)) || (!yConocida && !spanValido(c.Y1, c.Y2))) return;
     ACTIVO = N;
-    const double fx = (X - c.X1) * (c.XP2 - c.XP1) / (c.X2 - c.X1);
-    const double fy = (c.Y2 - Y) * (c.YP2 - c.YP1) / (c.Y2 - c.Y1);
-    if (std::isnan(fx) || std::isnan(fy)) {
-        // A point with no position breaks the trace instead of drawing a
-        // line to an arbitrary place.
-        c.INICIALIZADO = false;
-        return;
+    int32_t x = mapeoX.pixel;
+    int32_t y = mapeoYN.pixel;
+    if (!xConocida) {
+        const double fx = (X - c.X1) * (c.XP2 - c.XP1) / (c.X2 - c.X1);
+        if (std::isnan(fx)) {
+            // A point with no position breaks the trace instead of drawing a
+            // line to an arbitrary place.
+            c.INICIALIZADO = false;
+            return;
+        }
+        x = aPixel(fx);
+        mapeoX.guardar(X, c.X1, c.X2, c.XP1, c.XP2, x);
     }
-    const int32_t x = aPixel(fx);
-    const int32_t y = aPixel(fy);
+    if (!yConocida) {
+        const double fy = (c.Y2 - Y) * (c.YP2 - c.YP1) / (c.Y2 - c.Y1);
+        if (std::isnan(fy)) {
+            c.INICIALIZADO = false;
+            return;
+        }
+        y = aPixel(fy);
+        mapeoYN.guardar(Y, c.Y1, c.Y2, c.YP1, c.YP2, y);
+    }
     if (!c.INICIALIZADO) {
         c.XP = x;
         c.YP = y;
         c.INICIALIZADO = true;
     }
     if (wingraph::NullDrawing()) {
-        // Timing the simulation alone: the pen still moves, nothing is drawn,
-        // so switching the viewport back and forth would be wasted work.
+        // Timing the simulation alone: the pen still moves, nothing is drawn.
         wingraph::SetColor(c.COLOR);
         c.XP = x;
         c.YP = y;
         return;
     }
-    wingraph::ViewPortType antes;
-    wingraph::GetViewSettings(antes);
-    wingraph::SetViewPort(c.XP1, c.YP1, c.XP2, c.YP2, true);
-    wingraph::SetColor(c.COLOR);
-    segmento(c.XP, c.YP, x, y, c.XP2 - c.XP1, c.YP2 - c.YP1);
-    c.XP = x;
-    c.YP = y;
-    wingraph::SetViewPort(antes.x1, antes.y1, antes.x2, antes.y2, antes.clip);
+    dibujar(c, x, y);
 }
 
 void DESLIGUE(int N) {

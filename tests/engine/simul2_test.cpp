@@ -80,8 +80,26 @@ void Instale(cytipos::EXTPROC cirt1, cytipos::EXTPROC cirt2, cytipos::EXTPROC in
 
 double (*analitica)(double) = nullptr;
 double errorMaximo = 0.0;
+
+// Node voltages that differ from the sum the step evaluation is defined by
+// (constant, states by position, time functions, in that order), bit for
+// bit, over the equations in M. After an accepted step X holds the states
+// V was computed from, and RF the time functions of the step's start.
+int nodosDistintos = 0;
+void CuenteNodosDistintos() {
+  const int32_t n = NX - REDUNDANCIA;
+  const int32_t colUno = N + NX + 1;
+  for (int32_t k = 1; k <= NN; ++k) {
+    double s = M[k][colUno];
+    for (int32_t j = 1; j <= n; ++j) s += M[k][N + j] * X[INDX[j]];
+    for (int32_t l = 1; l <= NINDEP; ++l) s += M[k][colUno + l] * RF[l];
+    if (std::memcmp(&s, &V[k], sizeof s) != 0) ++nodosDistintos;
+  }
+}
+
 void PescaError() {
   errorMaximo = std::max(errorMaximo, std::fabs(X0[1] - analitica(T)));
+  CuenteNodosDistintos();
 }
 
 TEST_F(Stepping, EulerErrorAgainstAnalyticSolutionsFallsWithTheStep) {
@@ -103,10 +121,12 @@ TEST_F(Stepping, EulerErrorAgainstAnalyticSolutionsFallsWithTheStep) {
       filusr::PESCA = PescaError;
       analitica = c.analitica;
       errorMaximo = 0.0;
+      nodosDistintos = 0;
       dtmax0 = d;
       tfinal = 3.0;
       ts = 1.0;
       simul2::PASEO();
+      EXPECT_EQ(nodosDistintos, 0) << c.nombre;
       EXPECT_EQ(DTMAX, d / 2) << c.nombre;
       EXPECT_GT(T, 3.0) << c.nombre;
       errores.push_back(errorMaximo);
@@ -427,11 +447,14 @@ TEST_F(Stepping, CircuitAtTheCapacitiesFormulatesAndSteps) {
   static double vMax;
   pescas = 0;
   vMax = 0.0;
+  nodosDistintos = 0;
   filusr::PESCA = [] {
     ++pescas;
     for (int k = 9; k < 9 + kFases; ++k) vMax = std::max(vMax, std::fabs(V[k]));
+    CuenteNodosDistintos();
   };
   simul2::PASEO();
+  EXPECT_EQ(nodosDistintos, 0);
   EXPECT_EQ(NX, cytipos::QNX);
   EXPECT_EQ(N, cytipos::QN);
   EXPECT_EQ(NM, cytipos::QNM);

@@ -92,15 +92,20 @@ TEST_F(InputTest, KeyPressedNeverWaitsAndReadKeyWaits) {
 TEST_F(InputTest, MouseRingKeepsTheNewest16AndPollingRemovesNothing) {
   MouseEventType e;
   EXPECT_FALSE(PollMouseEvent(e));
+  EXPECT_FALSE(MouseEventWaiting());
   EXPECT_EQ(GetMouseX(), 0);
   EXPECT_EQ(GetMouseButtons(), 0);
   for (int i = 0; i < 20; ++i) headless::MouseMove(i, 2 * i);
+  EXPECT_TRUE(MouseEventWaiting());
   ASSERT_TRUE(PollMouseEvent(e));
   EXPECT_EQ(e.x, 4);  // events 0..3 were overwritten
   ASSERT_TRUE(PollMouseEvent(e));
   EXPECT_EQ(e.x, 4);  // still there
   int count = 0;
-  while (GetMouseEvent(e)) ++count;
+  while (GetMouseEvent(e)) {
+    ++count;
+    EXPECT_EQ(MouseEventWaiting(), count < 16) << count;
+  }
   EXPECT_EQ(count, 16);
   EXPECT_EQ(e.x, 19);
   EXPECT_EQ(GetMouseX(), 19);

@@ -98,13 +98,18 @@ TEST_F(SurfaceTest, InvertedViewportChangesNothing) {
 }
 
 // A clipped line shows exactly the pixels of the unclipped line that lie in
-// the clipping rectangle.
+// the clipping rectangle, whether the rectangle is the viewport or only
+// named for the one line (LineInViewPort, which leaves the viewport alone).
+// Lines wholly inside and lines that cross the edges are drawn by different
+// walks; both must agree.
 TEST_F(SurfaceTest, ClippedLineKeepsThePixelsOfTheWholeLine) {
   struct Case {
     int x1, y1, x2, y2;
   };
   const Case cases[] = {{-30, -20, 180, 130}, {180, 7, 3, 140},  {60, -50, 75, 200},
-                        {0, 74, 199, 75},     {120, 140, 20, 0}, {-5, 60, 205, 61}};
+                        {0, 74, 199, 75},     {120, 140, 20, 0}, {-5, 60, 205, 61},
+                        {45, 35, 110, 97},    {118, 32, 41, 99}, {80, 31, 81, 99},
+                        {119, 60, 41, 62},    {70, 70, 70, 70}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " -> " << c.x2 << "," << c.y2);
     SetViewPort(0, 0, GetMaxX(), GetMaxY(), false);
@@ -117,7 +122,25 @@ TEST_F(SurfaceTest, ClippedLineKeepsThePixelsOfTheWholeLine) {
     SetViewPort(40, 30, 120, 100, true);
     Line(c.x1 - 40, c.y1 - 30, c.x2 - 40, c.y2 - 30);
     EXPECT_EQ(Ink(), expected);
+
+    ClearDevice();
+    SetViewPort(5, 6, 300, 200, false);
+    LineInViewPort(40, 30, 120, 100, c.x1 - 40, c.y1 - 30, c.x2 - 40, c.y2 - 30);
+    EXPECT_EQ(Ink(), expected);
+    ViewPortType vp;
+    GetViewSettings(vp);
+    EXPECT_EQ(vp.x1, 5);
+    EXPECT_EQ(vp.y1, 6);
+    EXPECT_EQ(vp.x2, 300);
+    EXPECT_EQ(vp.y2, 200);
+    EXPECT_FALSE(vp.clip);
   }
+  // A rectangle with no inside draws nothing and is reported.
+  ClearDevice();
+  GraphResult();
+  LineInViewPort(80, 30, 70, 100, 0, 0, 50, 50);
+  EXPECT_EQ(GraphResult(), grError);
+  EXPECT_TRUE(Ink().empty());
 }
 
 TEST_F(SurfaceTest, CoordinatesBeyondSixteenBitsAreClippedNotWritten) {

@@ -23,6 +23,8 @@ TEST(Triangular, ShapeOverOnePeriodAndBeyond) {
   for (const Caso& c : casos) {
     EXPECT_NEAR(TRIANGULAR(c.d), c.esperado, 1e-9) << "D = " << c.d;
   }
+  // A phase that is not a number has no level; it must not fold forever.
+  EXPECT_TRUE(std::isnan(TRIANGULAR(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(Triangular, StaysWithinPeaksAndMatchesClosedForm) {
@@ -68,6 +70,56 @@ TEST(Modulacion, ReferenceAndComparison) {
   EXPECT_TRUE(modulacion::DEBAJO(0.99, per / 4, per));
   EXPECT_FALSE(modulacion::DEBAJO(0.99, 3 * per / 4, per));
   EXPECT_FALSE(modulacion::DEBAJO(std::numeric_limits<double>::quiet_NaN(), per / 4, per));
+}
+
+// The reference's sines are kept for the instants asked for last: asked in
+// any order, more instants than are kept, and with the index changing in
+// between, each answer is still the sine of its own arguments.
+TEST(Modulacion, KeptSinesBelongToTheirOwnArguments) {
+  const double periodo = 0.02;
+  const double xs[] = {0.001, 0.0133, 0.0067, 0.001, 0.019, 0.004, 0.0133, 0.001, -0.0, 0.0};
+  for (int vuelta = 0; vuelta < 3; ++vuelta) {
+    for (double m : {0.3, 0.95}) {
+      for (double x : xs) {
+        const double s = std::sin((2.0 * 3.141592653589793 * x) / periodo);
+        EXPECT_EQ(modulacion::REFERENCIA(x, periodo, m), s * m) << x;
+        EXPECT_EQ(modulacion::MENOSREFE(x, periodo, m), s * (-m)) << x;
+        EXPECT_EQ(std::signbit(modulacion::REFERENCIA(x, 0.01, m)),
+                  std::signbit(std::sin((2.0 * 3.141592653589793 * x) / 0.01) * m));
+      }
+    }
+  }
+}
+
+// The comparison that works the sine out only when the carrier does not
+// decide alone gives DEBAJO's answer everywhere: across carrier periods,
+// where the carrier crosses +-|k| exactly, for both signs of k, and for
+// arguments that are not numbers.
+TEST(Modulacion, ComparisonWithoutTheSineAgreesWithTheFullOne) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double periodo = 0.02;
+  for (double k : {0.3, 0.6, 0.95, -0.3, -0.95, 0.0, 1.0, nan, inf}) {
+    for (int p : {3, 9, 31}) {
+      const double per = periodo / p;
+      for (int i = 0; i <= 4000; ++i) {
+        const double x = i * (periodo / 4000);
+        const bool completo = modulacion::DEBAJO(std::sin((2.0 * 3.141592653589793 * x) / periodo) * k, x, per);
+        ASSERT_EQ(modulacion::DEBAJOSENO(x, periodo, k, per), completo)
+            << "k " << k << " P " << p << " x " << x;
+      }
+    }
+    // The carrier exactly at the reference's reach: 0.25 of a carrier period
+    // gives +1, 0.75 gives -1.
+    const double per = periodo / 9;
+    for (double x : {per / 4, 3 * per / 4}) {
+      const bool completo = modulacion::DEBAJO(modulacion::REFERENCIA(x, periodo, k), x, per);
+      EXPECT_EQ(modulacion::DEBAJOSENO(x, periodo, k, per), completo) << "k " << k << " x " << x;
+    }
+  }
+  EXPECT_FALSE(modulacion::DEBAJOSENO(nan, periodo, 0.6, periodo / 9));
+  EXPECT_FALSE(modulacion::DEBAJOSENO(0.001, 0.0, 0.6, periodo / 9));  // no sine: not below
+  EXPECT_FALSE(modulacion::DEBAJOSENO(inf, periodo, 0.6, periodo / 9));
 }
 
 }  // namespace
