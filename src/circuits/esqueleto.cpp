@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 
 #include "engine/filusr.h"
+#include "engine/horrores.h"
 #include "engine/simul2.h"
 #include "engine/variable.h"
 #include "panel/ucntrl.h"
@@ -206,8 +206,7 @@ void FIN() {
   if (ACTIVO != nullptr && ACTIVO->ESPERAENTER) {
     // The entry's text names the Enter key: the user confirms on the console.
     // At the end of input there is nobody to wait for.
-    std::string linea;
-    std::getline(std::cin, linea);
+    horrores::ESPERARENTER();
   }
   traxp::TERMINEGR();
   std::fflush(stdout);

@@ -14,6 +14,10 @@
 #include "platform/text.h"
 #include "platform/window.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
+
 namespace wingraph {
 
 using detail::Rect;
@@ -390,7 +394,13 @@ void PutImage(int x, int y, const void* bitmap, int mode) {
 
 // ---- keyboard ---------------------------------------------------------------------
 
-bool KeyPressed() { return input::KeyWaiting(); }
+bool KeyPressed() {
+#ifdef __EMSCRIPTEN__
+  // The panel polls here after every step: where the browser gets its turn.
+  page::FrameCheckpoint();
+#endif
+  return input::KeyWaiting();
+}
 char ReadKey() { return static_cast<char>(input::PopKey()); }
 void ClearKeyBuffer() { input::ClearKeys(); }
 
@@ -415,10 +425,14 @@ void SetMouseXY(int x, int y) {
 // ---- sound ------------------------------------------------------------------------------
 
 void Sound(int frequency, int duration_ms) {
+#ifdef __EMSCRIPTEN__
+  page::Beep(frequency, duration_ms);
+#else
   const auto start = std::chrono::steady_clock::now();
   if (detail::videoMode == detail::VideoMode::Window) window::PlayTone(frequency, duration_ms);
   // Whatever the device did, the call takes the tone's time.
   std::this_thread::sleep_until(start + std::chrono::milliseconds(std::max(duration_ms, 0)));
+#endif
 }
 
 // ---- screenshots and null drawing ----------------------------------------------------
