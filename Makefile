@@ -36,7 +36,7 @@ serve-web: web
 run: build
 	./$(BUILD)/app/korvel
 
-test-release: build
+test-release: build web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: build-asan
