@@ -100,10 +100,13 @@ class Browser {
     }
   }
 
-  async click(x, y) {
+  // The button is held as long as a hand holds it: the panel reads the
+  // latest button state at its polling passes, one a frame in the page.
+  async click(x, y, holdMs = 150) {
     const base = { x, y, button: 'left', clickCount: 1 };
     await this.page('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
-    await this.page('Input.dispatchMouseEvent', { type: 'mousePressed', ...base });
+    await this.page('Input.dispatchMouseEvent', { type: 'mousePressed', ...base, buttons: 1 });
+    await new Promise((r) => setTimeout(r, holdMs));
     await this.page('Input.dispatchMouseEvent', { type: 'mouseReleased', ...base });
   }
 

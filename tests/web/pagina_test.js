@@ -196,11 +196,18 @@ test('circuit 01: frames, panel, keys and displays as on the desktop, S returns 
   assert.equal(await browser.evaluate('window.korvel.screenOpen'), false);
 });
 
-test('circuit 02 waits for the page\'s Enter after S', async () => {
+test('circuit 02: the panel\'s exit button on the scaled screen, then the page\'s Enter', async () => {
   await browser.waitFor(`!document.getElementById('form').hidden`, 30, 'the launcher form');
   await clickLauncher(85, 140);  // Sim02
   await browser.waitFor('window.korvel.sweeps >= 1', 120, 'a sweep of circuit 02');
-  await browser.key('s');
+  // " SALIR": GetMaxX - 69 .. GetMaxX - 15, GetMaxY - 100 .. GetMaxY - 88, on
+  // a canvas the page has scaled to fit its window.
+  const [x, y] = await browser.evaluate(`(() => { const c = document.getElementById('screen');
+    const b = c.getBoundingClientRect();
+    return [b.left + (${WIDTH - 1 - 42} + 0.5) * b.width / c.width, b.top + (${HEIGHT - 1 - 94} + 0.5) * b.height / c.height]; })()`);
+  assert.notEqual(await browser.evaluate(`document.getElementById('screen').getBoundingClientRect().width`), WIDTH,
+    'the screen is not scaled in this window, so the test shows nothing about scaling');
+  await browser.click(x, y);
   await browser.waitFor('window.korvel.waitingForEnter', 30, 'the Enter button');
   assert.equal(await browser.evaluate('window.korvel.screenOpen'), true);
   await browser.evaluate(`document.getElementById('enter').click()`);

@@ -57,7 +57,10 @@ using detail::surface;
 
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
-constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr double kFrameMs = 25.0;  // 40 frames per second, as the desktop presents
+// The clock is asked only every so many checkpoints: reading it is a call out
+// to the page that costs more than a simulation step.
+constexpr int kCheckpointsPerClockRead = 64;
 constexpr int kScreen = 0;
 constexpr int kForm = 1;
 
@@ -70,6 +73,7 @@ struct Page {
   bool formDirty = false;
   std::vector<std::uint8_t> formRgb, formRgba;
   double lastFrame = 0.0;
+  int checkpoints = 0;
   bool handlersInstalled = false;
 };
 
@@ -317,6 +321,8 @@ namespace wingraph::page {
 using window::shown;
 
 void FrameCheckpoint() {
+  if (++shown.checkpoints < window::kCheckpointsPerClockRead) return;
+  shown.checkpoints = 0;
   const double now = emscripten_get_now();
   if (now - shown.lastFrame < window::kFrameMs) return;
   window::Present();
