@@ -245,6 +245,6 @@ test('the fatal error report shows its lines in the page and Enter ends the run'
   await browser.waitFor('window.korvel.launcherShown && !document.getElementById("form").hidden', 30, 'the launcher again');
 });
 
-test('the page raised no exception', () => {
-  assert.deepEqual(consoleLines.filter((l) => l.startsWith('exception')), []);
+test('the page raised no exception and lacked no font', () => {
+  assert.deepEqual(consoleLines.filter((l) => l.startsWith('exception') || l.includes('no baked glyphs')), []);
 });

@@ -11,6 +11,7 @@
 namespace wingraph::text::glyphs {
 
 struct Face {
+  FontKey key;
   const baked::Face* table = nullptr;
   Glyph glyphs[256];
   std::vector<std::uint8_t> bits;  // the packed bits, one byte each
@@ -40,10 +41,10 @@ const baked::Face& Table(const FontKey& key) {
 }  // namespace
 
 Face& Find(const FontKey& key) {
-  static std::vector<FontKey> keys;
-  for (std::size_t i = 0; i < keys.size(); ++i)
-    if (keys[i] == key) return *faces[i];
+  for (auto& face : faces)
+    if (face->key == key) return *face;
   auto face = std::make_unique<Face>();
+  face->key = key;
   face->table = &Table(key);
   std::size_t total = 0;
   for (int b = 0; b < 256; ++b) {
@@ -62,7 +63,6 @@ Face& Find(const FontKey& key) {
     face->glyphs[b] = Glyph{g.left, g.top, g.width, g.rows, g.advance, face->bits.data() + at};
     at += n;
   }
-  keys.push_back(key);
   faces.push_back(std::move(face));
   return *faces.back();
 }
