@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -86,18 +87,22 @@ void PresentScreen() {
   shown.exposed = false;
   r = detail::Intersect(r, surface.Bounds());
   if (r.Empty()) return;
+  // The palette as the canvas's RGBA words, built once: this loop runs over
+  // every changed pixel of every frame.
+  static const auto rgba = [] {
+    std::array<std::uint32_t, 16> t{};
+    for (int i = 0; i < 16; ++i) {
+      const RGB c = PaletteColour(i);
+      const std::uint8_t bytes[4] = {c.r, c.g, c.b, 255};
+      std::memcpy(&t[i], bytes, 4);
+    }
+    return t;
+  }();
   const int w = surface.width;
   for (int y = r.y0; y <= r.y1; ++y) {
     const std::uint8_t* src = surface.Row(y);
     std::uint8_t* dst = shown.screenRgba.data() + static_cast<std::size_t>(y) * w * 4;
-    for (int x = r.x0; x <= r.x1; ++x) {
-      const RGB c = PaletteColour(src[x]);
-      std::uint8_t* p = dst + x * 4;
-      p[0] = c.r;
-      p[1] = c.g;
-      p[2] = c.b;
-      p[3] = 255;
-    }
+    for (int x = r.x0; x <= r.x1; ++x) std::memcpy(dst + x * 4, &rgba[src[x] & 15], 4);
   }
   korvel_put(kScreen, shown.screenRgba.data(), w, surface.height, r.x0, r.y0, r.x1 - r.x0 + 1,
              r.y1 - r.y0 + 1);
