@@ -37,6 +37,8 @@
     if (scale > 0) {
       screen.style.width = Math.floor(screen.width * scale) + 'px';
       screen.style.height = Math.floor(screen.height * scale) + 'px';
+      // Enlarged, the pixels stay sharp; shrunk, thin lines must not vanish.
+      screen.style.imageRendering = scale >= 1 ? 'pixelated' : 'auto';
     }
   }
   window.addEventListener('resize', fit);
