@@ -57,6 +57,8 @@
     enterWaiter = null;
     state.waitingForEnter = false;
     enterButton.hidden = true;
+    // The keys belong to the screen again, as they did before the wait.
+    if (state.screenOpen) canvas('screen').focus();
     wake();
     return true;
   }
