@@ -8,6 +8,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
+const COMMAND_SECONDS = 120;
+
 class Browser {
   static async launch(executable, { width = 1280, height = 960 } = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-chromium-'));
@@ -47,11 +49,14 @@ class Browser {
       }
     });
     child.stderr.on('data', (d) => { this.stderr = (this.stderr + d).slice(-4000); });
-    child.on('exit', () => {
+    const ended = (why) => {
       this.exited = true;
-      for (const { reject } of this.waiting.values()) reject(new Error('chromium ended: ' + this.stderr));
+      for (const { reject } of this.waiting.values()) reject(new Error(`chromium ${why}: ${this.stderr}`));
       this.waiting.clear();
-    });
+    };
+    child.on('exit', () => ended('ended'));
+    // A failed start gives an error and no exit.
+    child.on('error', (e) => ended(`could not be started (${e.message})`));
   }
 
   dispatch(message) {
@@ -71,8 +76,14 @@ class Browser {
     const id = this.nextId++;
     const message = { id, method, params };
     if (sessionId) message.sessionId = sessionId;
+    // No answer at all means a browser that hangs: fail rather than wait on.
     return new Promise((resolve, reject) => {
-      this.waiting.set(id, { resolve, reject, method });
+      const timer = setTimeout(() => {
+        this.waiting.delete(id);
+        reject(new Error(`${method}: no answer from chromium in ${COMMAND_SECONDS} s`));
+      }, COMMAND_SECONDS * 1000);
+      const settle = (f) => (v) => { clearTimeout(timer); f(v); };
+      this.waiting.set(id, { resolve: settle(resolve), reject: settle(reject), method });
       this.child.stdio[3].write(JSON.stringify(message) + '\0');
     });
   }

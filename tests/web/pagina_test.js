@@ -134,7 +134,10 @@ before(async () => {
 
 after(async () => {
   if (browser) await browser.close();
-  if (server) server.close();
+  if (server) {
+    server.closeAllConnections();
+    server.close();
+  }
 });
 
 async function openLauncher(url) {
