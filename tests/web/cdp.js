@@ -139,7 +139,9 @@ class Browser {
       if (!this.exited) this.child.kill('SIGTERM');
       await new Promise((r) => (this.exited ? r() : this.child.on('exit', r)));
     }
-    fs.rmSync(this.profile, { recursive: true, force: true });
+    // The browser's helper processes may still be writing to the profile for
+    // a moment after the browser itself has ended.
+    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
   }
 }
 

@@ -132,12 +132,13 @@ before(async () => {
   });
 });
 
+// The server goes first: were it left listening, node would never end.
 after(async () => {
-  if (browser) await browser.close();
   if (server) {
     server.closeAllConnections();
     server.close();
   }
+  if (browser) await browser.close();
 });
 
 async function openLauncher(url) {
