@@ -141,7 +141,11 @@ class Browser {
     }
     // The browser's helper processes may still be writing to the profile for
     // a moment after the browser itself has ended.
-    fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+    try {
+      fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+    } catch (e) {
+      console.log(`# left the browser profile ${this.profile}: ${e.message}`);
+    }
   }
 }
 
