@@ -10,6 +10,7 @@ PACKAGES=(
   libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   xvfb xdotool x11-apps x11-utils libx11-dev
+  emscripten node-acorn nodejs chromium
 )
 
 missing=()

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 
 #include "engine/filusr.h"
+#include "engine/horrores.h"
 #include "engine/simul2.h"
 #include "engine/variable.h"
 #include "panel/ucntrl.h"
@@ -219,8 +219,7 @@ void FIN() {
       ucntrl::FIJARCARTEL(ESPERANDOENTER);
       ucntrl::WRITECARTEL();
     }
-    std::string linea;
-    std::getline(std::cin, linea);
+    horrores::ESPERARENTER();
   }
   traxp::TERMINEGR();
   std::fflush(stdout);

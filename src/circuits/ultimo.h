@@ -5,8 +5,9 @@
 // arguments' bit patterns: a kept value is exactly what a new call would give.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+
+#include "numeric/bits.h"
 
 namespace esqueleto {
 
@@ -17,8 +18,8 @@ struct TULTIMO {
 
   template <class FUNCION>
   double operator()(double t, double parametro, FUNCION f) {
-    const auto bt = std::bit_cast<std::uint64_t>(t);
-    const auto bp = std::bit_cast<std::uint64_t>(parametro);
+    const auto bt = bits::BITS(t);
+    const auto bp = bits::BITS(parametro);
     if (!USADO || bt != T || bp != PARAMETRO) {
       VALOR = f(t, parametro);
       T = bt;

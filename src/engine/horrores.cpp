@@ -49,6 +49,14 @@ void WriteLine(const std::string& cp850) {
 
 }  // namespace
 
+void LEERLINEA() {
+  // One line, or nothing at all when the input is closed or at its end.
+  int c;
+  do {
+    c = std::getchar();
+  } while (c != '\n' && c != EOF);
+}
+
 std::string CP850ToUTF8(const std::string& text) {
   std::string out;
   out.reserve(text.size() * 2);
@@ -70,11 +78,7 @@ void ERROR(const std::string& message) {
   WriteLine("... ENTER para finalizar");
   std::fflush(stdout);
 
-  // One line, or nothing at all when the input is closed or at its end.
-  int c;
-  do {
-    c = std::getchar();
-  } while (c != '\n' && c != EOF);
+  ESPERARENTER();
   std::exit(1);
 }
 

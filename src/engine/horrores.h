@@ -9,6 +9,14 @@ namespace horrores {
 // the window and should clear it (or make it harmless) when the window closes.
 inline void (*CloseGraphicsHook)() = nullptr;
 
+// Reads one line of standard input (nothing at the end of input): the user's
+// Enter on the console.
+void LEERLINEA();
+
+// How the program waits for the user's Enter on the console. A front end
+// without a console (the web page) puts its own wait here before it starts.
+inline void (*ESPERARENTER)() = LEERLINEA;
+
 // Closes the graphics window, writes the four-line report to standard output,
 // waits for one line on standard input (returns at once at end of input) and
 // ends the program with exit code 1. The message is a CP850 byte string.

@@ -72,6 +72,16 @@ typedef long long ParIdx __attribute__((vector_size(16)));
 typedef double Cuadruple __attribute__((vector_size(32)));
 typedef long long CuadrupleIdx __attribute__((vector_size(32)));
 
+// Lane shuffles: GCC takes the lanes as an index vector, clang (the browser
+// build) as constants.
+#if defined(__clang__)
+#define BARAJAPAR(a, b, i, j) __builtin_shufflevector(a, b, i, j)
+#define BARAJACUADRUPLE(a, b, i, j, k, l) __builtin_shufflevector(a, b, i, j, k, l)
+#else
+#define BARAJAPAR(a, b, i, j) __builtin_shuffle(a, b, ParIdx{i, j})
+#define BARAJACUADRUPLE(a, b, i, j, k, l) __builtin_shuffle(a, b, CuadrupleIdx{i, j, k, l})
+#endif
+
 // Where the second lane of a Par lives, in doubles from the first: in the
 // input (cc), in the forward half of the output (ch) and in its mirrored
 // half (espejo, addressed through IC = IDO + 2 - I). Lanes over I (I, I + 2)
@@ -93,15 +103,15 @@ KORVEL_EN_LINEA void cargar(const double* p, Par& re, Par& im, std::ptrdiff_t pa
     Par a, b;
     std::memcpy(&a, p, sizeof a);
     std::memcpy(&b, p + paso, sizeof b);
-    re = __builtin_shuffle(a, b, ParIdx{0, 2});
-    im = __builtin_shuffle(a, b, ParIdx{1, 3});
+    re = BARAJAPAR(a, b, 0, 2);
+    im = BARAJAPAR(a, b, 1, 3);
 }
 KORVEL_EN_LINEA void cargar(const double* p, Cuadruple& re, Cuadruple& im, std::ptrdiff_t = 2) {
     Cuadruple a, b;
     std::memcpy(&a, p, sizeof a);
     std::memcpy(&b, p + 4, sizeof b);
-    re = __builtin_shuffle(a, b, CuadrupleIdx{0, 4, 2, 6});
-    im = __builtin_shuffle(a, b, CuadrupleIdx{1, 5, 3, 7});
+    re = BARAJACUADRUPLE(a, b, 0, 4, 2, 6);
+    im = BARAJACUADRUPLE(a, b, 1, 5, 3, 7);
 }
 // Stores the pairs of the lanes, the first one at p.
 KORVEL_EN_LINEA void guardar(double* p, const double& re, const double& im, std::ptrdiff_t) {
@@ -109,20 +119,20 @@ KORVEL_EN_LINEA void guardar(double* p, const double& re, const double& im, std:
     p[1] = im;
 }
 KORVEL_EN_LINEA void guardar(double* p, const Par& re, const Par& im, std::ptrdiff_t paso) {
-    const Par a = __builtin_shuffle(re, im, ParIdx{0, 2});
-    const Par b = __builtin_shuffle(re, im, ParIdx{1, 3});
+    const Par a = BARAJAPAR(re, im, 0, 2);
+    const Par b = BARAJAPAR(re, im, 1, 3);
     std::memcpy(p, &a, sizeof a);
     std::memcpy(p + paso, &b, sizeof b);
 }
 KORVEL_EN_LINEA void guardar(double* p, const Cuadruple& re, const Cuadruple& im, std::ptrdiff_t paso) {
-    const Cuadruple a = __builtin_shuffle(re, im, CuadrupleIdx{0, 4, 2, 6});
-    const Cuadruple b = __builtin_shuffle(re, im, CuadrupleIdx{1, 5, 3, 7});
+    const Cuadruple a = BARAJACUADRUPLE(re, im, 0, 4, 2, 6);
+    const Cuadruple b = BARAJACUADRUPLE(re, im, 1, 5, 3, 7);
     if (paso > 0) {
         std::memcpy(p, &a, sizeof a);
         std::memcpy(p + 4, &b, sizeof b);
     } else {  // mirrored: butterfly j goes to p - 2 j
-        const Cuadruple ar = __builtin_shuffle(a, CuadrupleIdx{2, 3, 0, 1});
-        const Cuadruple br = __builtin_shuffle(b, CuadrupleIdx{2, 3, 0, 1});
+        const Cuadruple ar = BARAJACUADRUPLE(a, a, 2, 3, 0, 1);
+        const Cuadruple br = BARAJACUADRUPLE(b, b, 2, 3, 0, 1);
         std::memcpy(p - 2, &ar, sizeof ar);
         std::memcpy(p - 6, &br, sizeof br);
     }
@@ -270,10 +280,10 @@ KORVEL_EN_LINEA void radf4Cuerpo(int32_t IDO, int32_t L1, const double CCp[], do
             const Par TR1 = c2 + c4;
             const Par TR2 = c1 + c3;
             const Par o1 = TR1 + TR2, o2 = c1 - c3, o3 = c4 - c2, o4 = TR2 - TR1;
-            const Par k12 = __builtin_shuffle(o1, o2, ParIdx{0, 2});
-            const Par k34 = __builtin_shuffle(o3, o4, ParIdx{0, 2});
-            const Par s12 = __builtin_shuffle(o1, o2, ParIdx{1, 3});
-            const Par s34 = __builtin_shuffle(o3, o4, ParIdx{1, 3});
+            const Par k12 = BARAJAPAR(o1, o2, 0, 2);
+            const Par k34 = BARAJAPAR(o3, o4, 0, 2);
+            const Par s12 = BARAJAPAR(o1, o2, 1, 3);
+            const Par s34 = BARAJAPAR(o3, o4, 1, 3);
             std::memcpy(&CH(1, 1, K), &k12, sizeof k12);
             std::memcpy(&CH(1, 3, K), &k34, sizeof k34);
             std::memcpy(&CH(1, 1, K + 1), &s12, sizeof s12);

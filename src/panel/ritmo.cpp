@@ -4,6 +4,9 @@
 #include <thread>
 
 #include "platform/wingraph.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
 
 namespace ritmo {
 
@@ -84,7 +87,14 @@ void PASO(double T) {
   if (ahora > debido + ATRASO) {
     compas = TCOMPAS{true, ahora, 0.0, T};
   } else if (debido > ahora + ADELANTO) {
+#ifdef __EMSCRIPTEN__
+    // The page's one thread must not block: the wait is a return to the
+    // page, which presents the screen meanwhile.
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(debido - ahora).count();
+    wingraph::page::Sleep(static_cast<int>(ms));
+#else
     std::this_thread::sleep_until(debido);
+#endif
   }
 }
 

@@ -14,6 +14,10 @@
 #include "platform/text.h"
 #include "platform/window.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
+
 namespace forms {
 
 // ---- the form's items -----------------------------------------------------------
@@ -217,7 +221,16 @@ Form& CreateForm(int left, int top, int width, int height, const std::string& ca
 void Run() {
   std::unique_lock<std::mutex> guard(loop.lock);
   while (!loop.terminate) {
+#ifdef __EMSCRIPTEN__
+    // The clicks come from the page, which runs only while this waits.
+    while (!loop.havePending && !loop.terminate) {
+      guard.unlock();
+      wingraph::page::Idle();
+      guard.lock();
+    }
+#else
     loop.wake.wait(guard, [] { return loop.havePending || loop.terminate; });
+#endif
     if (!loop.havePending) break;
     std::function<void()> handler = std::move(loop.pending);
     loop.havePending = false;

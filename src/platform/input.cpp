@@ -4,6 +4,10 @@
 #include <condition_variable>
 #include <mutex>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
+
 namespace wingraph::input {
 
 namespace {
@@ -137,7 +141,16 @@ bool KeyWaiting() { return keys.waiting.load(std::memory_order_acquire) > 0; }
 
 unsigned char PopKey() {
   std::unique_lock<std::mutex> guard(keys.lock);
+#ifdef __EMSCRIPTEN__
+  // Nothing else runs to fill the ring while this waits: the page must.
+  while (keys.count == 0) {
+    guard.unlock();
+    page::Idle();
+    guard.lock();
+  }
+#else
   keys.filled.wait(guard, [] { return keys.count > 0; });
+#endif
   const unsigned char c = keys.slots[keys.head];
   keys.pairStart[keys.head] = false;
   keys.head = (keys.head + 1) % KeyRingSlots;

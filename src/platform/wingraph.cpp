@@ -17,6 +17,10 @@
 #include "platform/text.h"
 #include "platform/window.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/page.h"
+#endif
+
 namespace wingraph {
 
 using detail::Rect;
@@ -141,11 +145,15 @@ void InitGraph(int /*driver*/, int /*mode*/, const std::string& title) {
       result = grNoWindow;
       return;
     }
+#ifndef __EMSCRIPTEN__
+    // The page presents from the drawing thread itself, once a frame; only
+    // a window thread of its own needs the drawing thread's clock.
     clockid_t clock;
     if (pthread_getcpuclockid(pthread_self(), &clock) == 0) {
       detail::picture.drawingClock = clock;
       detail::picture.haveDrawingClock = true;
     }
+#endif
     detail::videoMode = detail::VideoMode::Window;
   }
   input::ClearKeys();
@@ -424,7 +432,13 @@ void PutImage(int x, int y, const void* bitmap, int mode) {
 
 // ---- keyboard ---------------------------------------------------------------------
 
-bool KeyPressed() { return input::KeyWaiting(); }
+bool KeyPressed() {
+#ifdef __EMSCRIPTEN__
+  // The panel polls here after every step: where the browser gets its turn.
+  page::FrameCheckpoint();
+#endif
+  return input::KeyWaiting();
+}
 char ReadKey() { return static_cast<char>(input::PopKey()); }
 void ClearKeyBuffer() { input::ClearKeys(); }
 
@@ -450,10 +464,14 @@ void SetMouseXY(int x, int y) {
 // ---- sound ------------------------------------------------------------------------------
 
 void Sound(int frequency, int duration_ms) {
+#ifdef __EMSCRIPTEN__
+  page::Beep(frequency, duration_ms);
+#else
   const auto start = std::chrono::steady_clock::now();
   if (detail::videoMode == detail::VideoMode::Window) window::PlayTone(frequency, duration_ms);
   // Whatever the device did, the call takes the tone's time.
   std::this_thread::sleep_until(start + std::chrono::milliseconds(std::max(duration_ms, 0)));
+#endif
 }
 
 // ---- screenshots and null drawing ----------------------------------------------------

@@ -1,10 +1,10 @@
 #include "pwm/modulacion.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
+#include "numeric/bits.h"
 #include "pwm/libdig01.h"
 
 namespace modulacion {
@@ -27,8 +27,8 @@ struct TSENOS {
   int siguiente = 0;
 
   double operator()(double X, double PERIODO) {
-    const auto bx = std::bit_cast<std::uint64_t>(X);
-    const auto bp = std::bit_cast<std::uint64_t>(PERIODO);
+    const auto bx = bits::BITS(X);
+    const auto bp = bits::BITS(PERIODO);
     for (int i = 0; i < N; ++i) {
       if (usado[i] && x[i] == bx && periodo[i] == bp) return seno[i];
     }

@@ -1,7 +1,6 @@
 #include "scope/traxp.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include "engine/horrores.h"
 #include "numeric/autoesca.h"
+#include "numeric/bits.h"
 #include "platform/wingraph.h"
 
 namespace traxp {
@@ -55,14 +55,14 @@ struct TMAPEO {
     bool usado = false;
 
     bool conocido(double v, double d, double h, int32_t q1, int32_t q2) const {
-        return usado && std::bit_cast<std::uint64_t>(v) == valor &&
-               std::bit_cast<std::uint64_t>(d) == desde && std::bit_cast<std::uint64_t>(h) == hasta &&
+        return usado && bits::BITS(v) == valor &&
+               bits::BITS(d) == desde && bits::BITS(h) == hasta &&
                q1 == p1 && q2 == p2;
     }
     void guardar(double v, double d, double h, int32_t q1, int32_t q2, int32_t p) {
-        valor = std::bit_cast<std::uint64_t>(v);
-        desde = std::bit_cast<std::uint64_t>(d);
-        hasta = std::bit_cast<std::uint64_t>(h);
+        valor = bits::BITS(v);
+        desde = bits::BITS(d);
+        hasta = bits::BITS(h);
         p1 = q1;
         p2 = q2;
         pixel = p;
