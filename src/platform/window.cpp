@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include <SDL2/SDL.h>
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -140,6 +141,12 @@ class Platform {
 
  private:
   void Main(std::promise<bool>& started) {
+    // Xlib's default error handler ends the process on any error the server
+    // reports about one request, such as an event sent to a window that has
+    // just been destroyed. Such an error leaves the program's own windows
+    // intact, so it is ignored; SDL puts this handler back after its own
+    // temporary ones. A lost connection still ends the program.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
