@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "circuits/ultimo.h"
 #include "engine/lib_basi.h"
 #include "engine/variable.h"
+#include "numeric/bits.h"
 #include "scope/traxp.h"
 
 namespace senotriangulo {
@@ -39,7 +39,7 @@ void RED(double edc, double iac) {
 }
 
 double CARGA(double t, double d_a) {
-  static esqueleto::TULTIMO ultimo;
+  static bits::TRECIENTES<1> ultimo;
   return ultimo(t, d_a, [](double t2, double d_a2) {
     using std::numbers::pi;
     return std::sin((2.0 * pi * t2) / PERIODO - (d_a2 * pi) / 180.0);

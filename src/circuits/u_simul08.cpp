@@ -5,9 +5,9 @@
 
 #include "circuits/esqueleto.h"
 #include "circuits/estrella.h"
-#include "circuits/ultimo.h"
 #include "engine/libep.h"
 #include "engine/variable.h"
+#include "numeric/bits.h"
 #include "pwm/libdig01.h"
 
 namespace u_simul08 {
@@ -26,7 +26,7 @@ void CIRT2() {
 
 // Declared for the network's one time function, which no element reads.
 void FUNCSR(double t) {
-  static esqueleto::TULTIMO ultimo;
+  static bits::TRECIENTES<1> ultimo;
   variable::RF[1] = ultimo(t, D_A, [](double t2, double d_a) {
     return std::cos((2.0 * std::numbers::pi * t2) / PERIODO + d_a);
   });

@@ -1,6 +1,7 @@
-// The bit pattern of a double, for caches keyed on exact arguments: two
-// values share a key only when they are the same number to the last bit
-// (0.0 and -0.0, or two NaNs of different payload, stay apart).
+// The bit pattern of a double, and a small cache of a function of two
+// doubles keyed on those patterns: two arguments share a key only when they
+// are the same number to the last bit (0.0 and -0.0, or two NaNs of different
+// payload, stay apart), so a kept value is exactly what a new call would give.
 #pragma once
 
 #include <cstdint>
@@ -13,5 +14,34 @@ inline std::uint64_t BITS(double x) {
   std::memcpy(&b, &x, sizeof b);
   return b;
 }
+
+// The values of f for the last N argument pairs asked, the oldest replaced
+// first. A step evaluation retried from the same instant after a rejection,
+// the switch-state iteration and the after-step hook ask the time functions
+// and switching laws again for the instants they were just asked for.
+template <int N>
+struct TRECIENTES {
+  std::uint64_t A[N] = {}, B[N] = {};
+  double VALOR[N] = {};
+  bool USADO[N] = {};
+  int SIGUIENTE = 0;
+
+  template <class FUNCION>
+  double operator()(double a, double b, FUNCION f) {
+    const std::uint64_t ba = BITS(a);
+    const std::uint64_t bb = BITS(b);
+    for (int i = 0; i < N; ++i) {
+      if (USADO[i] && A[i] == ba && B[i] == bb) return VALOR[i];
+    }
+    const double v = f(a, b);
+    const int i = SIGUIENTE;
+    SIGUIENTE = (SIGUIENTE + 1) % N;
+    A[i] = ba;
+    B[i] = bb;
+    VALOR[i] = v;
+    USADO[i] = true;
+    return v;
+  }
+};
 
 }  // namespace bits

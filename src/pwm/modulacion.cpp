@@ -1,7 +1,6 @@
 #include "pwm/modulacion.h"
 
 #include <cmath>
-#include <cstdint>
 #include <numbers>
 
 #include "numeric/bits.h"
@@ -13,37 +12,14 @@ namespace {
 
 double ARGUMENTO(double x, double periodo) { return (2.0 * std::numbers::pi * x) / periodo; }
 
-// The sines asked for last. A step evaluation retried from the same instant
-// after a rejection, the switch-state iteration, and the after-step trace
-// followed by the next checking pass all ask again for the sines of the same
-// instants; three-phase circuits ask for three phases at a time. The key is
-// the arguments' bit patterns, so a kept value is exactly what the sine
-// would give again.
-struct TSENOS {
-  static constexpr int N = 4;
-  std::uint64_t x[N] = {}, periodo[N] = {};
-  double seno[N] = {};
-  bool usado[N] = {};
-  int siguiente = 0;
+// The sines asked for last: three-phase circuits ask for three phases at a
+// time, and every instant is asked for again by retried steps, the
+// switch-state iteration and the after-step trace.
+bits::TRECIENTES<4> recientes;
 
-  double operator()(double X, double PERIODO) {
-    const auto bx = bits::BITS(X);
-    const auto bp = bits::BITS(PERIODO);
-    for (int i = 0; i < N; ++i) {
-      if (usado[i] && x[i] == bx && periodo[i] == bp) return seno[i];
-    }
-    const double s = std::sin(ARGUMENTO(X, PERIODO));
-    const int i = siguiente;
-    siguiente = (siguiente + 1) % N;
-    x[i] = bx;
-    periodo[i] = bp;
-    seno[i] = s;
-    usado[i] = true;
-    return s;
-  }
-};
-
-TSENOS SENO;
+double SENO(double x, double periodo) {
+  return recientes(x, periodo, [](double x2, double p2) { return std::sin(ARGUMENTO(x2, p2)); });
+}
 
 }  // namespace
 
