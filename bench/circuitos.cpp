@@ -18,6 +18,8 @@
 #include "circuits/u_simul02.h"
 #include "circuits/u_simul04.h"
 #include "circuits/u_simul05.h"
+#include "circuits/u_simul06.h"
+#include "circuits/u_simul07.h"
 #include "circuits/u_simul08.h"
 #include "circuits/u_simul09.h"
 #include "circuits/u_simul10.h"
@@ -80,6 +82,10 @@ BENCHMARK_CAPTURE(BM_Circuito, Sim04_drawing, u_simul04::RUN_SIMUL04, true)->Use
 BENCHMARK_CAPTURE(BM_Circuito, Sim04_no_draw, u_simul04::RUN_SIMUL04, false)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Circuito, Sim05_drawing, u_simul05::RUN_SIMUL05, true)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Circuito, Sim05_no_draw, u_simul05::RUN_SIMUL05, false)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Circuito, Sim06_drawing, u_simul06::RUN_SIMUL06, true)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Circuito, Sim06_no_draw, u_simul06::RUN_SIMUL06, false)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Circuito, Sim07_drawing, u_simul07::RUN_SIMUL07, true)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Circuito, Sim07_no_draw, u_simul07::RUN_SIMUL07, false)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Circuito, Sim08_drawing, u_simul08::RUN_SIMUL08, true)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Circuito, Sim08_no_draw, u_simul08::RUN_SIMUL08, false)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Circuito, Sim09_drawing, u_simul09::RUN_SIMUL09, true)->UseRealTime();

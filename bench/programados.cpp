@@ -1,21 +1,12 @@
 // Circuit 07's table build (CREARBARREDOR: mode, CALCANG, angles to
 // fractions, shortest interval, step bound) at the heaviest panel settings,
 // 19 angles, target <= 200 us so that a sweep end never stalls the display;
-// the solver alone at the start setting; and circuits 06 and 07 run through
-// their own run procedures with and without drawing (sim_s_per_wall_s:
-// simulated seconds per wall-clock second, targets 50 and 200).
+// and the solver alone at the start setting. Circuits 06 and 07 themselves
+// are timed with the others in bench_circuitos.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
-#include "circuits/circuitos.h"
-#include "circuits/esqueleto.h"
-#include "circuits/u_simul06.h"
 #include "circuits/u_simul07.h"
-#include "engine/variable.h"
-#include "platform/wingraph.h"
 #include "pwm/pwm_modo.h"
-#include "scope/traxp.h"
 
 namespace {
 
@@ -69,45 +60,6 @@ void BM_CalcAngInicio(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(pwm_modo::CALCANG(n, 11, 0.6, a));
 }
 BENCHMARK(BM_CalcAngInicio)->Unit(benchmark::kMicrosecond);
-
-constexpr int BARRIDOS = 30;
-int barridos = 0;
-
-void CONTARBARRIDO() {
-  if (++barridos >= BARRIDOS) esqueleto::DETENER = true;
-}
-
-void PREPARAR() {
-  static bool hecho = false;
-  if (hecho) return;
-  hecho = true;
-  setenv("KORVEL_VIDEO", "headless", 1);
-  setenv("KORVEL_SCREEN", "1024x768", 1);
-  circuitos::INICIARMODULOS();
-  traxp::INICIEGR();
-}
-
-void BM_Circuito(benchmark::State& state, cytipos::EXTPROC run, bool dibujar) {
-  PREPARAR();
-  wingraph::SetNullDrawing(!dibujar);
-  esqueleto::OBSERVADOR = {};
-  esqueleto::OBSERVADOR.BARRIDOMEDIDO = CONTARBARRIDO;
-  double simulado = 0.0;
-  for (auto _ : state) {
-    barridos = 0;
-    esqueleto::DETENER = false;
-    run();
-    simulado += barridos * (variable::TFINAL - variable::TINICIAL);
-  }
-  esqueleto::OBSERVADOR = {};
-  wingraph::SetNullDrawing(false);
-  state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulado, benchmark::Counter::kIsRate);
-}
-
-BENCHMARK_CAPTURE(BM_Circuito, Sim06_drawing, u_simul06::RUN_SIMUL06, true)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Circuito, Sim06_no_draw, u_simul06::RUN_SIMUL06, false)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Circuito, Sim07_drawing, u_simul07::RUN_SIMUL07, true)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Circuito, Sim07_no_draw, u_simul07::RUN_SIMUL07, false)->UseRealTime();
 
 }  // namespace
 
