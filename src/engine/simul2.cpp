@@ -178,7 +178,12 @@ void RUNC(double dt) {
   }
   PRODUCTOS(E.K.data() + BLOQUES(n) * BLOQUE * E.ancho, NN, E.ancho, z.data(), r.data());
   for (int32_t k = 1; k <= NN; ++k) V[k] = r[k - 1];
+  // The switching laws judge the step's end: a time-driven law then rejects
+  // every step that crosses its instant, and the halving closes in on it.
+  const double inicio = T;
+  T = inicio + dt;
   FormaEc::CHEQUEO();
+  T = inicio;
 }
 
 void BEE() {
@@ -229,6 +234,11 @@ void PASEO() {
   filusr::PESCA();
   bool nofin = true;
   DT = DTMAX;
+  // After a rejection, the part of the rejected step not yet accepted: the
+  // switching instant lies in it, so the next try is that remainder (then its
+  // half, and so on), a bisection, instead of a grown step that would cross
+  // the instant again.
+  double resto = 0.0;
   while (nofin) {
     T_SIGUIENTE = T + DT;
     // A step below the resolution of T would be accepted over and over
@@ -239,13 +249,21 @@ void PASEO() {
       if (!ESTADOSFINITOS()) horrores::ERROR(MENSAJENOFINITO);
       X0 = X;
       T = T_SIGUIENTE;
+      resto -= DT;
       filusr::PESCA();
-      if (DT < DTMAX) DT = DT * 1.1;
+      if (resto > 0.0) {
+        DT = resto;
+      } else {
+        resto = 0.0;
+        if (DT < DTMAX) DT = DT * 1.1;
+      }
       if (DT > DTMAX) DT = DTMAX;
       if (T > TFINAL) nofin = false;
     } else if (DT > DTMIN) {
+      resto = DT;
       DT = DT * 0.5;
     } else {
+      resto = 0.0;
       if (!ESTADOSFINITOS()) horrores::ERROR(MENSAJENOFINITO);
       X0 = X;
       T = T_SIGUIENTE;

@@ -38,32 +38,47 @@ TMEMORIA::~TMEMORIA() {
     if (SF_INICIALIZADA) SF_DONE();
 }
 
+void TMEMORIA::ACUMULE(double T, double X) {
+    if (T > T0) AREA += (T - T0) * (X0 + X) * 0.5;
+    T0 = T;
+    X0 = X;
+}
+
 void TMEMORIA::TIC(double T, double X) {
     if (!std::isfinite(T)) return;
     if (T < TS) {
-        T0 = T;
-        X0 = X;
+        ACUMULE(T, X);
         return;
     }
+    const auto recta = [&](double t) {
+        return xmatdefs::ESCERO(T - T0) ? X0 : ((X - X0) / (T - T0)) * (t - T0) + X0;
+    };
     // Samples more than a window old would only be overwritten: after a long
-    // jump go straight to the last N instants. This also keeps a huge jump
-    // from stepping through billions of sampling instants.
+    // jump go straight to the last N intervals, starting the first of them on
+    // the line. This also keeps a huge jump from stepping through billions
+    // of sampling instants.
     if (T - TS > N * DT) {
         const double saltadas = std::floor((T - TS) / DT) - N;
         if (saltadas >= 1.0) {
+            const double inicio = TS + (saltadas - 1.0) * DT;
+            X0 = recta(inicio);
+            T0 = inicio;
+            AREA = 0.0;
             TS += saltadas * DT;
             IS_ = static_cast<int32_t>(std::fmod(IS_ - 1 + saltadas, static_cast<double>(N))) + 1;
         }
     }
-    for (int32_t tomadas = 0; TS <= T && tomadas <= N; ++tomadas) {
-        const double XS =
-            xmatdefs::ESCERO(T - T0) ? X0 : ((X - X0) / (T - T0)) * (TS - T0) + X0;
-        PV[IS_] = XS;
-        X0 = XS;
-        T0 = TS;
+    // Each sample is the mean over its interval of the straight lines through
+    // the fed points: the area up to the sampling instant, over the period.
+    for (int32_t tomadas = 0; TS <= T && tomadas <= N + 1; ++tomadas) {
+        const double XS = recta(TS);
+        ACUMULE(TS, XS);
+        PV[IS_] = AREA / DT;
+        AREA = 0.0;
         TS += DT;
         IS_ = IS_ == N ? 1 : IS_ + 1;
     }
+    ACUMULE(T, X);
 }
 
 void TMEMORIA::FFT() {

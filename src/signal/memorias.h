@@ -1,6 +1,10 @@
 // Signal memory: a ring of samples of one simulated signal taken at a fixed
-// period by linear interpolation between the engine's variable steps, with
-// its Fourier coefficients and harmonic measures.
+// period, with its Fourier coefficients and harmonic measures. A sample is
+// the mean of the signal over its sampling interval (the straight lines
+// through the points the engine's variable steps feed), not its value at one
+// instant: a switched waveform's edges between two sampling instants then
+// weigh in by where they fall, and the spectrum is the continuous
+// waveform's, not an aliased one.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +19,12 @@ namespace memorias {
 class TMEMORIA : public matreal::TVECTR {
 public:
     bool SF_INICIALIZADA = false;  // AC and BC exist
-    double T0 = 0.0;  // reference point of the interpolation
+    double T0 = 0.0;  // the last point fed (or the last sampling instant)
     double X0 = 0.0;
     double DT = 0.0;  // sampling period
     double TS = 0.0;  // time of the next sample
     int32_t IS_ = 1;  // element that receives the next sample
+    double AREA = 0.0;  // integral of the signal from TS - DT up to T0
     std::vector<double> AC;  // AC[1..N div 2], cosine amplitudes
     std::vector<double> BC;  // BC[1..N div 2], sine amplitudes
     double A0 = 0.0;  // mean value of the window
@@ -33,7 +38,9 @@ public:
     ~TMEMORIA() override;
 
     // Feeds the signal value X at time T (times never decrease except
-    // through RETROCESOBARRIDO). A non-finite T is ignored.
+    // through RETROCESOBARRIDO). A non-finite T is ignored. Every sampling
+    // instant TS <= T closes an interval: its sample, labelled TS, is the
+    // mean over (TS - DT, TS].
     virtual void TIC(double T, double X);
     // A0, AC, BC of the present window.
     virtual void FFT();
@@ -48,6 +55,10 @@ public:
     double DISTORSIONARMONICA_25() const;
     // Moves the memory's clock back by DELTAT.
     void RETROCESOBARRIDO(double DELTAT);
+
+private:
+    // Adds the area of the line from (T0, X0) to (T, X) and moves there.
+    void ACUMULE(double T, double X);
 };
 
 }  // namespace memorias

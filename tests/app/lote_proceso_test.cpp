@@ -206,7 +206,7 @@ std::string LEERARCHIVO(const std::string& archivo) {
 
 TEST(LoteComando, FaultsAndUsageErrorsAsATable) {
   const proceso::TDIRECTORIO dir("lote_fallos");
-  const std::string l2010F = "1:" + std::string(2010, 'L') + "F";
+  const std::string lMuchasF = "1:" + std::string(3000, 'L') + "F";
   struct {
     std::vector<std::string> argumentos;
     std::string redireccion;
@@ -220,9 +220,9 @@ TEST(LoteComando, FaultsAndUsageErrorsAsATable) {
       {{"1", "--sweeps", "1"}, ">&-", 1, "standard output is closed", ""},
       {{"1", "--sweeps", "1"}, ">/dev/full", 1, "cannot write the report to standard output", ""},
       // Fault 3: keys beyond the last sweep are typed; the run goes on and says so.
-      {{"1", "--sweeps", "1", "--keys", l2010F, "--no-draw"}, "", 0, "",
+      {{"1", "--sweeps", "1", "--keys", lMuchasF, "--no-draw"}, "", 0, "",
        "control F) F.P.:  1.0[deg]"},
-      {{"1", "--sweeps", "1", "--keys", l2010F, "--no-draw"}, "", 0, "",
+      {{"1", "--sweeps", "1", "--keys", lMuchasF, "--no-draw"}, "", 0, "",
        "note: the scripted keys did not all fit in 1 sweep; the run went on to sweep"},
       // Usage errors.
       {{"1", "--png", ""}, "", 2, "--png needs a file name", ""},

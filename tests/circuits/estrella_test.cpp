@@ -113,12 +113,15 @@ TEST_P(Estrella, LegLinePhaseAndStarVoltagesAndTheirSpectraFollowTheIdealStar) {
   }
   ASSERT_EQ(r.VENTANAS.size(), 4u);
 
-  // Up to one step of switching lag; shunt drops of a few 10 mV aside.
-  const double atraso = 1.01 * variable::DTMAX + variable::DTMIN;
+  // A sample is the mean over the sampling interval it closes, so one whose
+  // interval holds an edge lies between the levels on either side (the
+  // switching itself comes at most DTMIN late); shunt drops of a few 10 mV
+  // aside.
+  const double atraso = DTS + variable::DTMIN;
   const std::vector<double>& t = r.TIEMPOS[0];
   int flancos = 0;  // of the three legs together
   for (int k = 1; k <= 3; ++k) {
-    flancos += ideal::FLANCOS(t.front(), t.back(), DTS / 20,
+    flancos += ideal::FLANCOS(t.front() - DTS, t.back(), DTS / 20,
                               [&](double x) { return double(ARRIBA(a, k, x)); });
   }
   const int ultima = a.PWM ? 30 : 10;
@@ -142,6 +145,13 @@ TEST_P(Estrella, LegLinePhaseAndStarVoltagesAndTheirSpectraFollowTheIdealStar) {
     const auto d = [](double h, double u1) { return h / std::sqrt(u1 * u1 + h * h); };
     EXPECT_GE(u_simul09::DISTORSION, d(std::max(0.0, h - ch), u1 + cota));
     EXPECT_LE(u_simul09::DISTORSION, d(h + ch, u1 - cota));
+    // And to the three decimals it shows, the line voltage's exact
+    // distortion: its Fourier series from the instants where the legs'
+    // laws switch, as 512 interval means per period show it.
+    const ideal::TMEDIDASEXACTAS exacta = ideal::MEDIDASEXACTAS(ideal::SERIEEXACTA(
+        [&](double t) { return VOLTAJE(a, 2, t); }, PERIODO, 512, 25, PERIODO / 40000));
+    EXPECT_NEAR(u_simul09::DISTORSION, exacta.DISTORSION,
+                ideal::TOLERANCIADISTORSION(exacta.DISTORSION));
   }
 
   // Channel 2: the leg voltage's spectrum in blue under the star point's in

@@ -442,29 +442,61 @@ TEST_F(Filtros, PanelKeysReachTheDerivedValuesAndThePulseNumberStops) {
 
 // ---- Against the exact steady state -----------------------------------------
 
+// What a memory sample holds: the mean of the truth over the sampling
+// interval that ends at its time t (the spacing of the window's times),
+// piece by piece between the switching instants, each piece by four-point
+// Gauss-Legendre (the truth is smooth there).
+// a, the switching instants inside (a, b) in order, b.
+std::vector<Real> Bordes(const Filtro& f, Real a, Real b) {
+  std::vector<Real> bordes = {a};
+  for (Real k = std::floor(a / PERIODO); k * PERIODO < b; k += 1.0L) {
+    for (Real s : f.INSTANTES) {
+      const Real x = s + k * PERIODO;
+      if (x > a && x < b) bordes.push_back(x);
+    }
+  }
+  std::sort(bordes.begin(), bordes.end());
+  bordes.push_back(b);
+  return bordes;
+}
+Real Media(const std::function<Real(Real)>& verdad, const Filtro& f, Real a, Real b) {
+  const std::vector<Real> bordes = Bordes(f, a, b);
+  static const Real nodo[2] = {0.3399810435848562648L, 0.8611363115940525752L};
+  static const Real peso[2] = {0.6521451548625461427L, 0.3478548451374538574L};
+  Real suma = 0.0L;
+  for (size_t i = 0; i + 1 < bordes.size(); ++i) {
+    const Real c = 0.5L * (bordes[i] + bordes[i + 1]), h = 0.5L * (bordes[i + 1] - bordes[i]);
+    for (int j = 0; j < 2; ++j) suma += h * peso[j] * (verdad(c - h * nodo[j]) + verdad(c + h * nodo[j]));
+  }
+  return suma / (b - a);
+}
+std::vector<double> Muestras(const std::vector<double>& t, const std::function<Real(Real)>& verdad,
+                             const Filtro& f) {
+  const Real paso = static_cast<Real>(t[1]) - t[0];
+  std::vector<double> v;
+  for (double x : t) v.push_back(static_cast<double>(Media(verdad, f, x - paso, x)));
+  return v;
+}
+
 struct Comparacion {
   double error = 0.0;  // largest difference over the compared samples
   int comparadas = 0;
 };
-// Samples of a runner's window against the truth at the same instants;
-// samples closer than `margen` to a switching instant are left out when the
-// signal jumps there (the engine switches at the first step boundary after
-// the instant).
+// Samples of a runner's window against the truth's interval means; with
+// `saltos`, samples whose interval holds a switching instant are left out
+// (the engine switches up to DTMIN after the instant, which moves a mean of
+// a signal that jumps there).
 Comparacion Comparar(const std::vector<double>& v, const std::vector<double>& t,
-                     const std::function<Real(Real)>& verdad, const Filtro* saltos,
-                     double margen) {
+                     const std::function<Real(Real)>& verdad, const Filtro& f, bool saltos) {
   Comparacion c;
+  const std::vector<double> medias = Muestras(t, verdad, f);
+  const double margen = t[1] - t[0] + 1e-7;
   for (size_t j = 0; j < v.size(); ++j) {
-    if (saltos != nullptr && saltos->Distancia(t[j]) < margen) continue;
-    c.error = std::max(c.error, std::fabs(v[j] - static_cast<double>(verdad(t[j]))));
+    if (saltos && Bordes(f, t[j] - margen, t[j] + 1e-7).size() > 2) continue;
+    c.error = std::max(c.error, std::fabs(v[j] - medias[j]));
     ++c.comparadas;
   }
   return c;
-}
-std::vector<double> Muestras(const std::vector<double>& t, const std::function<Real(Real)>& verdad) {
-  std::vector<double> v;
-  for (double x : t) v.push_back(static_cast<double>(verdad(x)));
-  return v;
 }
 // Spectra (RMS per harmonic) within `tolerancia` of the truth's fundamental.
 void CompararEspectros(const std::vector<double>& simulado, const std::vector<double>& verdad,
@@ -484,18 +516,17 @@ void SteadyState10(int barridos, const std::string& teclas) {
   using namespace u_simul10;
   Verdad10 v{X, Y, R0, M, P, {}};
   v.Preparar();
-  const double margen = 1.1 * variable::DTMAX0;  // one step, at most
   auto v4 = [&v](Real t) { return v.V4(t); };
   auto v7 = [&v](Real t) { return v.V7(t); };
-  const Comparacion carga = Comparar(r.VENTANAS[1], r.TIEMPOS[1], v7, nullptr, 0.0);
-  const Comparacion pierna = Comparar(r.VENTANAS[0], r.TIEMPOS[0], v4, &v.f, margen);
-  const double pico = Pico(Muestras(r.TIEMPOS[1], v7));
+  const Comparacion carga = Comparar(r.VENTANAS[1], r.TIEMPOS[1], v7, v.f, false);
+  const Comparacion pierna = Comparar(r.VENTANAS[0], r.TIEMPOS[0], v4, v.f, true);
+  const double pico = Pico(Muestras(r.TIEMPOS[1], v7, v.f));
   EXPECT_GT(pico, 20.0);
   EXPECT_LT(carga.error, 0.01 * pico) << "load voltage, peak " << pico;
   EXPECT_GT(pierna.comparadas, 400);
   EXPECT_LT(pierna.error, 0.05) << "leg voltage";
-  const std::vector<double> p1 = Armonicas(Muestras(r.TIEMPOS[0], v4), 30);
-  const std::vector<double> p2 = Armonicas(Muestras(r.TIEMPOS[1], v7), 30);
+  const std::vector<double> p1 = Armonicas(Muestras(r.TIEMPOS[0], v4, v.f), 30);
+  const std::vector<double> p2 = Armonicas(Muestras(r.TIEMPOS[1], v7, v.f), 30);
   CompararEspectros(espectros[0], p1, 0.01, "leg voltage");
   CompararEspectros(espectros[1], p2, 0.01, "load voltage");
   EXPECT_NEAR(DISTORSION, Distorsion(p2), 0.002);
@@ -524,22 +555,21 @@ void SteadyState11(int barridos, const std::string& teclas) {
   using namespace u_simul11;
   Verdad11 v{L0, C0, R0, M, P, {}};
   v.Preparar();
-  const double margen = 1.1 * variable::DTMAX0;
   auto u = [&v](Real t) { return v.U(t); };
   auto fase = [&v](Real t) { return v.Fase(t); };
   auto corriente = [&v](Real t) { return v.Corriente(t); };
-  const Comparacion c1 = Comparar(r.VENTANAS[0], r.TIEMPOS[0], u, &v.f, margen);
-  const Comparacion c2 = Comparar(r.VENTANAS[1], r.TIEMPOS[1], fase, nullptr, 0.0);
-  const Comparacion c3 = Comparar(r.VENTANAS[2], r.TIEMPOS[2], corriente, &v.f, margen);
-  const double pico2 = Pico(Muestras(r.TIEMPOS[1], fase));
-  const double pico3 = Pico(Muestras(r.TIEMPOS[2], corriente));
+  const Comparacion c1 = Comparar(r.VENTANAS[0], r.TIEMPOS[0], u, v.f, true);
+  const Comparacion c2 = Comparar(r.VENTANAS[1], r.TIEMPOS[1], fase, v.f, false);
+  const Comparacion c3 = Comparar(r.VENTANAS[2], r.TIEMPOS[2], corriente, v.f, true);
+  const double pico2 = Pico(Muestras(r.TIEMPOS[1], fase, v.f));
+  const double pico3 = Pico(Muestras(r.TIEMPOS[2], corriente, v.f));
   EXPECT_GT(c1.comparadas, 150);
   EXPECT_LT(c1.error, 0.2) << "leg minus star";
   EXPECT_LT(c2.error, 0.015 * pico2) << "filtered phase voltage, peak " << pico2;
   EXPECT_LT(c3.error, 0.015 * pico3) << "output current, peak " << pico3;
-  const std::vector<double> p1 = Armonicas(Muestras(r.TIEMPOS[0], u), 30);
-  const std::vector<double> p2 = Armonicas(Muestras(r.TIEMPOS[1], fase), 30);
-  const std::vector<double> p3 = Armonicas(Muestras(r.TIEMPOS[2], corriente), 30);
+  const std::vector<double> p1 = Armonicas(Muestras(r.TIEMPOS[0], u, v.f), 30);
+  const std::vector<double> p2 = Armonicas(Muestras(r.TIEMPOS[1], fase, v.f), 30);
+  const std::vector<double> p3 = Armonicas(Muestras(r.TIEMPOS[2], corriente, v.f), 30);
   CompararEspectros(espectros[0], p1, 0.01, "leg minus star");
   CompararEspectros(espectros[1], p2, 0.01, "filtered phase voltage");
   CompararEspectros(espectros[2], p3, 0.015, "output current");
@@ -576,8 +606,8 @@ TEST_F(Filtros, Circuit10StartsFromZeroStates) {
   const Vector cero(4, 0.0L);
   v.Preparar(&cero, 0);
   auto v7 = [&v](Real t) { return v.V7(t); };
-  const Comparacion c = Comparar(r.VENTANAS[1], r.TIEMPOS[1], v7, nullptr, 0.0);
-  const double pico = Pico(Muestras(r.TIEMPOS[1], v7));
+  const Comparacion c = Comparar(r.VENTANAS[1], r.TIEMPOS[1], v7, v.f, false);
+  const double pico = Pico(Muestras(r.TIEMPOS[1], v7, v.f));
   EXPECT_LT(c.error, 0.01 * pico) << "peak " << pico;
   EXPECT_EQ(variable::NX, 4);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -44,13 +45,12 @@ inline double DISTORSION(const std::vector<double>& x) {
   return std::sqrt(s / (std::pow(ARMONICO(x, 1), 2) + s));
 }
 
-// A memory's window against the ideal waveform sampled at its instants.
-// The engine changes a time-driven switch only at the start of the first step
-// that begins after the switching law changed (plus one last short step), so
-// a sample taken within one step after an ideal edge may still show the level
-// from before it: such a sample is accepted as lagged when it lies between
-// the ideal values over [t - atraso, t]. Any other sample must agree within
-// the tolerance.
+// A memory's window against the ideal waveform at its sample times. A sample
+// is the mean over the sampling interval it closes, and the engine switches
+// at most DTMIN after an instant, so a sample whose interval holds an ideal
+// edge lies between the levels on either side: such a sample is accepted as
+// lagged when it lies between the ideal values over [t - atraso, t]. Any
+// other sample must agree within the tolerance.
 struct TCOMPARACION {
   int N = 0;
   int FUERA = 0;       // samples that neither agree nor are lagged
@@ -92,7 +92,9 @@ TCOMPARACION COMPARAR(const std::vector<double>& medida, const std::vector<doubl
       continue;
     }
     double bajo = v, alto = v;
-    for (int i = 1; i <= 32; ++i) {
+    // From one sub-step after t: an edge that falls on the sampling instant
+    // itself reaches into the interval by the engine's last short step.
+    for (int i = -1; i <= 32; ++i) {
       const double w = f(t - atraso * i / 32.0, t);
       bajo = std::min(bajo, w);
       alto = std::max(alto, w);
@@ -105,6 +107,91 @@ TCOMPARACION COMPARAR(const std::vector<double>& medida, const std::vector<doubl
   }
   return c;
 }
+
+// The instants in [t0, t1) where the piecewise-constant g changes, each
+// found by bisection on g itself to within a picosecond after scanning every
+// `paso` seconds (levels shorter than `paso` would be missed: choose it below
+// the waveform's shortest pulse).
+template <class G>
+std::vector<double> INSTANTES(double t0, double t1, double paso, G g) {
+  std::vector<double> r;
+  double a = t0, ga = g(t0);
+  while (a < t1) {
+    const double b = std::min(a + paso, t1);
+    const double gb = g(b);
+    if (gb != ga) {
+      double lo = a, hi = b;
+      while (hi - lo > 1e-12) {
+        const double m = 0.5 * (lo + hi);
+        (g(m) == ga ? lo : hi) = m;
+      }
+      r.push_back(hi);
+    }
+    a = b;
+    ga = gb;
+  }
+  return r;
+}
+
+// The exact mean of the piecewise-constant g over [a, b], level by level.
+template <class G>
+double MEDIA(double a, double b, double paso, G g) {
+  std::vector<double> t = INSTANTES(a, b, paso, g);
+  t.insert(t.begin(), a);
+  t.push_back(b);
+  double s = 0.0;
+  for (std::size_t i = 0; i + 1 < t.size(); ++i) s += g(0.5 * (t[i] + t[i + 1])) * (t[i + 1] - t[i]);
+  return s / (b - a);
+}
+
+// The exact harmonics of a periodic piecewise-constant waveform g of period
+// `periodo`, as a memory of n interval means per period shows them: the
+// Fourier series integrated level by level between the instants where g
+// changes, each harmonic k then scaled by the interval mean's own factor
+// sin(pi k / n) / (pi k / n). Returns the RMS values of harmonics 0..kmax.
+template <class G>
+std::vector<double> SERIEEXACTA(G g, double periodo, int n, int kmax, double paso) {
+  std::vector<double> t = INSTANTES(0.0, periodo, paso, g);
+  t.insert(t.begin(), 0.0);
+  t.push_back(periodo);
+  std::vector<std::complex<double>> c(kmax + 1, 0.0);
+  const double w = 2.0 * std::numbers::pi / periodo;
+  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+    const double nivel = g(0.5 * (t[i] + t[i + 1]));
+    c[0] += nivel * (t[i + 1] - t[i]);
+    for (int k = 1; k <= kmax; ++k) {
+      // integral of exp(-i k w t) over [t_i, t_i+1]
+      c[k] += nivel * (std::polar(1.0, -k * w * t[i]) - std::polar(1.0, -k * w * t[i + 1])) /
+              std::complex<double>(0.0, k * w);
+    }
+  }
+  std::vector<double> rms(kmax + 1);
+  rms[0] = std::abs(c[0]) / periodo;
+  for (int k = 1; k <= kmax; ++k) {
+    const double x = std::numbers::pi * k / n;
+    rms[k] = std::abs(c[k]) * 2.0 / periodo / std::sqrt(2.0) * std::sin(x) / x;
+  }
+  return rms;
+}
+
+// What the panel shows from such harmonics: the distortion over 2..25 and
+// the ratios U3/U1 .. U11/U1.
+struct TMEDIDASEXACTAS {
+  double DISTORSION;
+  double R[5];
+};
+inline TMEDIDASEXACTAS MEDIDASEXACTAS(const std::vector<double>& rms) {
+  double s = 0.0;
+  for (int k = 2; k <= 25; ++k) s += rms[k] * rms[k];
+  TMEDIDASEXACTAS m{std::sqrt(s / (rms[1] * rms[1] + s)), {}};
+  for (int i = 0; i < 5; ++i) m.R[i] = rms[3 + 2 * i] / rms[1];
+  return m;
+}
+
+// Three decimals' worth of agreement: ratios within max(1 %, 0.002) and
+// distortions within max(0.5 %, 0.002) of the exact value.
+inline double TOLERANCIARAZON(double exacto) { return std::max(0.01 * exacto, 0.002); }
+inline double TOLERANCIADISTORSION(double exacto) { return std::max(0.005 * exacto, 0.002); }
 
 // How many times the piecewise-constant g changes over [t0, t1], looked at
 // every `paso` seconds.

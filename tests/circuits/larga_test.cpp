@@ -97,7 +97,9 @@ void CORRIDALARGA(int circuito, int corto, const std::vector<int>& muestras) {
 
   std::vector<TMEMORIA> memoria;
   memoria.reserve(muestras.size());  // no allocation of its own between samples
-  o.BARRIDOS = muestras.back();
+  // One sweep past the last sample: the run's last sweep end is where the
+  // runner keeps its copy of the memories, which is no growth of the heap.
+  o.BARRIDOS = muestras.back() + 1;
   o.ALBARRIDO = [&](int n) {
     for (int m : muestras) {
       if (m == n) memoria.push_back(MEDIR(n));
@@ -107,7 +109,7 @@ void CORRIDALARGA(int circuito, int corto, const std::vector<int>& muestras) {
 
   for (const std::string& f : breve.FALLOS) ADD_FAILURE() << "short run: " << f;
   for (const std::string& f : larga.FALLOS) ADD_FAILURE() << "long run: " << f;
-  ASSERT_EQ(larga.BARRIDOS, muestras.back());
+  ASSERT_EQ(larga.BARRIDOS, muestras.back() + 1);
   ASSERT_EQ(memoria.size(), muestras.size());
 
   std::printf("circuit %02d, %d sweeps, %lld steps:\n", circuito, larga.BARRIDOS,

@@ -15,6 +15,7 @@
 #include "circuits/u_simul06.h"
 #include "circuits/u_simul07.h"
 #include "corrida.h"
+#include "ideal.h"
 #include "engine/variable.h"
 #include "platform/headless.h"
 #include "platform/wingraph.h"
@@ -25,14 +26,14 @@ namespace {
 using std::numbers::pi;
 constexpr double PERIODO = esqueleto::PERIODO;
 constexpr double EDC = 200.0;
-// Samples and steps near a switching instant are not compared. The engine
-// decides switch positions at the start of a step, so a
-// time-driven switching takes effect at the first step that starts after
-// it, up to one step (DTMAX: 3e-5 s in circuit 06, at most 1e-5 s in 07)
-// late; and the memory interpolates across the short switching step.
+// Samples and steps near a switching instant are not compared. A
+// time-driven switching takes effect at most DTMIN after its instant, and a
+// memory sample is the mean over the sampling interval it closes, so a
+// sample whose interval holds an instant lies between the two levels.
+constexpr double DTS = esqueleto::PERIODODEMUESTREODELASMEMORIAS;
 constexpr double ANTES = 1e-7;
-constexpr double ATRASO06 = 0.06 / 2000 + 1e-7;
-constexpr double ATRASO07 = 0.02 / 2000 + 1e-7;
+constexpr double ATRASO06 = DTS + 1e-7;
+constexpr double ATRASO07 = DTS + 1e-7;
 
 double FASE(double t) {
   const double x = t / PERIODO;
@@ -111,31 +112,6 @@ double AMPLITUD(const std::vector<double>& ang, int n) {
   return std::abs(c) / pi;
 }
 
-// Harmonic measures of a sampled window, computed here by a plain DFT:
-// mean squares P_k, the distortion over 2..25 and the ratios of 3..11.
-struct TMEDIDAS {
-  double DIST;
-  double R[5];
-};
-TMEDIDAS MEDIR(const std::vector<double>& x) {
-  const int n = static_cast<int>(x.size());
-  std::vector<double> p(26, 0.0);
-  for (int k = 1; k <= 25; ++k) {
-    std::complex<double> s = 0.0;
-    for (int j = 0; j < n; ++j) s += x[j] * std::polar(1.0, -2 * pi * k * j / n);
-    const double amplitud = 2.0 * std::abs(s) / n;
-    p[k] = amplitud * amplitud / 2.0;
-  }
-  double arm = 0.0, total = 0.0;
-  for (int k = 1; k <= 25; ++k) {
-    total += p[k];
-    if (k >= 2) arm += p[k];
-  }
-  TMEDIDAS m{std::sqrt(arm / total), {}};
-  for (int i = 0; i < 5; ++i) m.R[i] = std::sqrt(p[3 + 2 * i] / p[1]);
-  return m;
-}
-
 // ---- circuit 06 -------------------------------------------------------------
 
 class Circuito06 : public ::testing::Test {
@@ -192,8 +168,35 @@ TEST_F(Circuito06, OutputFollowsThePatternAtEverySample) {
     ++comparadas;
   }
   EXPECT_GT(comparadas, 450);
-  EXPECT_LT(u_simul06::R5, 0.05);  // the default angles eliminate 5 and 7
-  EXPECT_LT(u_simul06::R7, 0.05);
+}
+
+// The displays are the output's exact harmonics to the three decimals they
+// show: the pattern's Fourier series from its angles, as 512 interval means
+// per period show it. The start angles eliminate the 5th and 7th.
+TEST_F(Circuito06, DisplaysAreTheExactHarmonicsOfThePattern) {
+  const char* teclas[] = {"", "AAA", "bbC", "aaaaaBBBBcc"};
+  for (const char* t : teclas) {
+    Restaurar();
+    ideal::ESCRIBIR(t);
+    corrida::CORRER(u_simul06::RUN_SIMUL06, 3, ideal::TECLEAR);
+    ASSERT_EQ(ideal::SIGUIENTE, std::string(t).size());
+    const std::vector<double> ang = {u_simul06::A1 / 360, u_simul06::A2 / 360, u_simul06::A3 / 360};
+    const ideal::TMEDIDASEXACTAS e = ideal::MEDIDASEXACTAS(ideal::SERIEEXACTA(
+        [&](double x) { return NIVEL(ang, x / PERIODO) ? -EDC : EDC; }, PERIODO, 512, 25,
+        PERIODO / 40000));
+    EXPECT_NEAR(u_simul06::DISTORSION, e.DISTORSION, ideal::TOLERANCIADISTORSION(e.DISTORSION))
+        << "keys " << t;
+    const double* r[5] = {&u_simul06::R3, &u_simul06::R5, &u_simul06::R7, &u_simul06::R9,
+                          &u_simul06::R11};
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_NEAR(*r[i], e.R[i], ideal::TOLERANCIARAZON(e.R[i]))
+          << "keys " << t << ", U" << 3 + 2 * i << "/U1";
+    }
+    if (*t == '\0') {
+      EXPECT_LE(u_simul06::R5, 0.002);
+      EXPECT_LE(u_simul06::R7, 0.002);
+    }
+  }
 }
 
 TEST_F(Circuito06, Alfa1AboveAlfa2StillFollowsTheSign) {
@@ -270,6 +273,7 @@ TEST_F(Circuito07, StartTablesPatternHasTheAskedFundamentalAndNoHarmonics3To21) 
 // (the step that crossed the previous sweep end comes first, moved back).
 std::vector<double> PASOS, PASOSPREVIOS;
 void REGISTRARPASO() {
+  if (esqueleto::DETENER) return;  // the run's last step, after its last sweep end
   PASOS.push_back(variable::T);
   if (variable::T >= variable::TFINAL) {
     PASOSPREVIOS = PASOS;
@@ -297,48 +301,43 @@ TEST_F(Circuito07, MemoriesAndDisplaysAgreeWithTheIdealPatternAtTheMemoryInstant
   }
   EXPECT_GT(comparadas, 450);
 
-  // 2. Everywhere, the ideal pattern as the engine's step rule delays it:
-  // the value at an accepted step's end is the pattern at that step's
-  // start, and the memory interpolates between step ends.
-  const std::vector<double>& L = PASOSPREVIOS;
-  ASSERT_GT(L.size(), 2000u);
-  std::vector<double> retrasada;
+  // 2. Everywhere, the mean of the ideal pattern over the sample's interval,
+  // to within the switching's lag of at most DTMIN at an edge.
+  const double lag = 2.0 * EDC * variable::DTMIN / DTS;
   for (std::size_t j = 0; j < vac.size(); ++j) {
-    const double t = tm[j];
-    const auto k = static_cast<std::size_t>(std::lower_bound(L.begin(), L.end(), t) - L.begin());
-    ASSERT_GE(k, 2u) << t;
-    ASSERT_LT(k, L.size()) << t;
-    const double w0 = VACIDEAL(2, ang, L[k - 2]), w1 = VACIDEAL(2, ang, L[k - 1]);
-    retrasada.push_back(w0 + (w1 - w0) * (t - L[k - 1]) / (L[k] - L[k - 1]));
-    EXPECT_NEAR(vac[j], retrasada.back(), 0.1) << "t = " << t;
+    const double media = ideal::MEDIA(tm[j] - DTS, tm[j], DTS / 64,
+                                      [&](double t) { return VACIDEAL(2, ang, t); });
+    EXPECT_NEAR(vac[j], media, 0.1 + lag) << "t = " << tm[j];
   }
+  EXPECT_GT(PASOSPREVIOS.size(), 2000u);
+}
 
-  // 3. The panel's displays are the harmonic measures of that sampled
-  // pattern. (Against the undelayed pattern they differ by up to 0.05: the
-  // sampled edges and the one-step delay, not the solver, set U3..U11.)
-  const TMEDIDAS m = MEDIR(retrasada);
-  EXPECT_NEAR(u_simul07::DISTORSION, m.DIST, 1e-3);
-  const double* rr[5] = {&u_simul07::R3, &u_simul07::R5, &u_simul07::R7, &u_simul07::R9,
-                         &u_simul07::R11};
-  const TMEDIDAS sinRetraso = MEDIR(ideal);
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_NEAR(*rr[i], m.R[i], 1e-3) << "U" << 3 + 2 * i << "/U1";
-    EXPECT_NEAR(*rr[i], sinRetraso.R[i], 0.06) << "U" << 3 + 2 * i << "/U1";
-    EXPECT_LT(*rr[i], 0.06);
+// Over a spread of settings (u1, M-1, MODO), the displays are the exact
+// harmonics of the pattern of the table in use, to the three decimals they
+// show, and in mode 2 the harmonics the table eliminates show as zero.
+TEST_F(Circuito07, DisplaysAreTheExactHarmonicsOfTheTablesPattern) {
+  const char* teclas[] = {"", "uuu", "UUmmmmm", "q", "Q", "uuuuummmmmmm"};
+  for (const char* t : teclas) {
+    ideal::ESCRIBIR(t);
+    corrida::CORRER(u_simul07::RUN_SIMUL07, 3, ideal::TECLEAR);
+    ASSERT_EQ(ideal::SIGUIENTE, std::string(t).size());
+    ASSERT_EQ(u_simul07::FALLO, 0.0) << "keys " << t;
+    const std::vector<double> ang = ANGULOS07();
+    const int modo = u_simul07::MODELIM;
+    const ideal::TMEDIDASEXACTAS e = ideal::MEDIDASEXACTAS(ideal::SERIEEXACTA(
+        [&](double x) { return VACIDEAL(modo, ang, x); }, PERIODO, 512, 25, PERIODO / 40000));
+    EXPECT_NEAR(u_simul07::DISTORSION, e.DISTORSION, ideal::TOLERANCIADISTORSION(e.DISTORSION))
+        << "keys " << t;
+    const double* r[5] = {&u_simul07::R3, &u_simul07::R5, &u_simul07::R7, &u_simul07::R9,
+                          &u_simul07::R11};
+    for (int i = 0; i < 5; ++i) {
+      const int h = 3 + 2 * i;
+      EXPECT_NEAR(*r[i], e.R[i], ideal::TOLERANCIARAZON(e.R[i])) << "keys " << t << ", U" << h << "/U1";
+      if (modo == 2 && h <= 2 * u_simul07::NARMONICOSAELIMINAR + 1) {
+        EXPECT_LE(*r[i], 0.002) << "keys " << t << ", eliminated U" << h << "/U1";
+      }
+    }
   }
-  EXPECT_NEAR(u_simul07::DISTORSION, sinRetraso.DIST, 0.03);
-
-  double desvio = 0.0, dDisplay = std::fabs(u_simul07::DISTORSION - m.DIST);
-  double dSinRetraso = std::fabs(u_simul07::DISTORSION - sinRetraso.DIST);
-  for (std::size_t j = 0; j < vac.size(); ++j)
-    desvio = std::max(desvio, std::fabs(vac[j] - retrasada[j]));
-  for (int i = 0; i < 5; ++i) {
-    dDisplay = std::max(dDisplay, std::fabs(*rr[i] - m.R[i]));
-    dSinRetraso = std::max(dSinRetraso, std::fabs(*rr[i] - sinRetraso.R[i]));
-  }
-  std::printf(
-      "memory vs delayed ideal: %.4f V; displays vs delayed ideal: %.2e, vs undelayed: %.4f\n",
-      desvio, dDisplay, dSinRetraso);
 }
 
 // ---- circuit 07 through panel keys ----------------------------------------------
@@ -381,6 +380,9 @@ void NUEVOBARRIDO() {
 void PASOGUION() {
   using variable::T;
   using variable::V;
+  // The last sweep end may leave one more step to take (a switching at the
+  // sweep's end): it belongs to no sweep of the run.
+  if (esqueleto::DETENER) return;
   if (G.BARRIDO == 0 || G.finDeBarrido) {
     G.finDeBarrido = false;
     NUEVOBARRIDO();

@@ -119,17 +119,22 @@ TEST_P(AjustePWM, OutputDcCurrentSpectraAndDisplaysFollowTheIdealBridge) {
   ASSERT_EQ(r.VENTANAS.size(), 2u);
   ASSERT_EQ(r.VENTANAS[1].size(), 512u);
 
-  // Up to one step of switching lag; shunt drops of a few 10 mV aside.
-  const double atraso = 1.01 * variable::DTMAX + variable::DTMIN;
+  // A sample is the mean over the sampling interval it closes, so one whose
+  // interval holds an edge lies between the levels on either side (the
+  // switching itself comes at most DTMIN late); shunt drops of a few 10 mV
+  // aside.
+  const double atraso = DTS + variable::DTMIN;
   const auto salida = [&](double tc, double) { return 200.0 * PUENTE(tc, a.M, a.P, c.UNIPOLAR); };
+  // The load current's sine at the middle of the sample's interval, where
+  // its mean over the interval lies.
   const auto corrienteDC = [&](double tc, double t) {
-    return 10.0 * std::sin(2.0 * PI * t / PERIODO - a.D_A * PI / 180.0) *
+    return 10.0 * std::sin(2.0 * PI * (t - DTS / 2) / PERIODO - a.D_A * PI / 180.0) *
            PUENTE(tc, a.M, a.P, c.UNIPOLAR);
   };
   const ideal::TCOMPARACION vac = ideal::COMPARAR(r.VENTANAS[1], r.TIEMPOS[1], atraso, 0.1, salida);
   const ideal::TCOMPARACION idc =
       ideal::COMPARAR(r.VENTANAS[0], r.TIEMPOS[0], atraso, 0.1, corrienteDC);
-  const int flancos = ideal::FLANCOS(r.TIEMPOS[1].front(), r.TIEMPOS[1].back(), DTS / 20,
+  const int flancos = ideal::FLANCOS(r.TIEMPOS[1].front() - DTS, r.TIEMPOS[1].back(), DTS / 20,
                                      [&](double t) { return salida(t, t); });
   EXPECT_EQ(vac.FUERA, 0);
   EXPECT_EQ(idc.FUERA, 0);
@@ -155,6 +160,17 @@ TEST_P(AjustePWM, OutputDcCurrentSpectraAndDisplaysFollowTheIdealBridge) {
   // output's full swing of 200 V.
   EXPECT_NEAR(std::sqrt(*c.R1), a.M * 200.0 / std::sqrt(2.0), 0.01 * a.M * 200.0);
 
+  // The displays are the output's exact harmonics, to the three decimals
+  // they show: the ideal bridge's Fourier series from the instants where
+  // its law switches, as 512 interval means per period show them.
+  const ideal::TMEDIDASEXACTAS exacta = ideal::MEDIDASEXACTAS(ideal::SERIEEXACTA(
+      [&](double t) { return double(PUENTE(t, a.M, a.P, c.UNIPOLAR)); }, PERIODO, 512, 25,
+      PERIODO / 40000));
+  EXPECT_NEAR(*c.DISTORSION, exacta.DISTORSION, ideal::TOLERANCIADISTORSION(exacta.DISTORSION));
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(*c.R[i], exacta.R[i], ideal::TOLERANCIARAZON(exacta.R[i])) << "U" << 3 + 2 * i << "/U1";
+  }
+
   // Output and load current (and 05's inverted reference) on channel 1
   // before the sweep end cleared it; both spectra drawn.
   EXPECT_GT(r.COLORESCANAL1[traxp::AZUL], 300);
@@ -172,12 +188,67 @@ TEST_P(AjustePWM, OutputDcCurrentSpectraAndDisplaysFollowTheIdealBridge) {
 const TAJUSTE AJUSTES[] = {
     {"Circuit04Defaults", &C04, "", 0.6, 9, 0.0},
     {"Circuit04M09P11", &C04, "MMMP", 0.9, 11, 0.0},
+    {"Circuit04M03P7", &C04, "mmmp", 0.3, 7, 0.0},
     {"Circuit05Defaults", &C05, "", 0.6, 9, 0.0},
+    {"Circuit05M09P21", &C05, "MMMPPPPPP", 0.9, 21, 0.0},
     {"Circuit05M04P13Lag30", &C05, "mmPP" + std::string(30, 'F'), 0.4, 13, 30.0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ajustes, AjustePWM, ::testing::ValuesIn(AJUSTES),
                          [](const auto& info) { return info.param.NOMBRE; });
+
+// Where the engine changed circuit 04's switches: at every after-step call,
+// the positions in use and T; a change of positions since the call before
+// is a switching at this T (a sweep end's move of T back starts afresh).
+struct TCONMUTACIONES {
+  bool PRIMERO = true;
+  double TANTERIOR = 0.0;
+  unsigned ANTERIOR = 0;
+  std::vector<std::pair<double, double>> TRAMOS;  // stretches of time run
+  std::vector<std::pair<double, double>> CAMBIOS;  // (T before, T) of each change
+};
+TCONMUTACIONES conmutaciones;
+
+void MIRARCONMUTACIONES() {
+  TCONMUTACIONES& c = conmutaciones;
+  unsigned posiciones = 0;
+  for (int32_t k = 1; k <= variable::NDIODOS; ++k) posiciones |= unsigned(variable::DX0[k]) << k;
+  const double t = variable::T;
+  if (c.PRIMERO || t < c.TANTERIOR) {
+    c.TRAMOS.push_back({t, t});
+  } else if (posiciones != c.ANTERIOR) {
+    c.CAMBIOS.push_back({c.TANTERIOR, t});
+  }
+  c.TRAMOS.back().second = t;
+  c.PRIMERO = false;
+  c.TANTERIOR = t;
+  c.ANTERIOR = posiciones;
+}
+
+// Every switching instant of circuit 04's closed-form law (the bipolar
+// bridge: triangle against sine) is where the engine changes the switches,
+// at most DTMIN later; none is missed and none is added.
+TEST_F(PuentePWM, Circuit04SwitchesWithinDtminOfEveryClosedFormInstant) {
+  conmutaciones = TCONMUTACIONES{};
+  corrida::CORRER(C04.RUN, 2, MIRARCONMUTACIONES);
+  const auto ley = [](double t) { return PUENTE(t, *C04.M, *C04.P, false); };
+  const double paso = PERIODO / 40000;
+  std::size_t instantes = 0;
+  for (const auto& [t0, t1] : conmutaciones.TRAMOS) instantes += ideal::INSTANTES(t0, t1, paso, ley).size();
+  EXPECT_EQ(conmutaciones.CAMBIOS.size(), instantes);
+  EXPECT_GT(instantes, 60u);
+  double peor = 0.0;
+  for (const auto& [antes, t] : conmutaciones.CAMBIOS) {
+    // The law's instant in (antes, t]: found by bisection on the law itself.
+    const std::vector<double> i = ideal::INSTANTES(antes, t, t - antes, ley);
+    ASSERT_EQ(i.size(), 1u) << "no closed-form instant before the switching at " << t;
+    const double retraso = t - i[0];
+    EXPECT_GE(retraso, -1e-12) << "switched early at " << t;
+    EXPECT_LE(retraso, variable::DTMIN + 1e-12) << "switched late at " << t;
+    peor = std::max(peor, retraso);
+  }
+  std::printf("largest switching lag: %.3g s (DTMIN %.3g s)\n", peor, variable::DTMIN);
+}
 
 // What channels 5, 6 and 7 are drawn with, read from the circuit's own
 // after-step table at every call.

@@ -21,8 +21,8 @@ void Cirt1() {
   lib_basi::L(3, 0, 0.5);
   lib_basi::R(4, 0, 2.0);
 }
-// Switch 1 is wanted closed from the start, switch 2 from the step that
-// starts at about 0.3 s on.
+// Switch 1 is wanted closed from the start, switch 2 from 0.29 s on (the
+// engine changes it within its smallest step after that).
 void Cirt2() {
   libep::LL2P(1, 2, 0, true);
   libep::LL2P(1, 4, 0, T >= 0.29);
@@ -68,9 +68,9 @@ TEST(Autotrace, OneLinePerFormulationAndOneWhenSettled) {
   EXPECT_EQ(lineas[1].back(), '/');
   EXPECT_EQ(lineas[2].substr(0, 17), "t:  0.0E+000 L:10");
   EXPECT_EQ(lineas[2].back(), '*');
-  // At 0.3 s: the old positions again, the new ones, then settled.
+  // At 0.29 s: the old positions again, the new ones, then settled.
   ASSERT_EQ(lineas.size(), 6u);
-  EXPECT_EQ(lineas[3].substr(0, 17), "t:  3.0E-001 L:10");
+  EXPECT_EQ(lineas[3].substr(0, 17), "t:  2.9E-001 L:10");
   EXPECT_EQ(lineas[3].back(), '/');
   EXPECT_EQ(lineas[4].substr(15, 2), "11");
   EXPECT_EQ(lineas[4].back(), '/');

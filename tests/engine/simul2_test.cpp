@@ -180,28 +180,37 @@ void InstaleRegistrado(cytipos::EXTPROC cirt1, cytipos::EXTPROC cirt2, cytipos::
   filusr::FUNCSR = FuncsrRegistro;
 }
 
-TEST_F(Stepping, SwitchChangeHalvesTheStepThenRestartsAtTheNewBound) {
+// The law switches at ts = 4h, a step boundary: the step that ends there is
+// rejected, and the halving closes in on the instant from below (each half
+// accepted, then the remainder up to the rejected end tried again) until the
+// step is at most DTMIN; that last short step is accepted with the new
+// positions, exactly at the instant.
+TEST_F(Stepping, SwitchChangeBisectsTowardsTheInstantThenRestartsAtTheNewBound) {
   const double h = 1.0 / 32;
   dtmax0 = 2 * h;
   ts = 4 * h;
-  // The change is accepted at 4h + h/1024, past TFINAL: the run still goes
-  // on to the next normally accepted step.
-  tfinal = 4 * h + h / 2048;
+  // The change is accepted at 4h, past TFINAL: the run still goes on to the
+  // next normally accepted step.
+  tfinal = 4 * h - h / 2048;
   InstaleRegistrado(RLCirt1, RLCirt2, RLInicio);
   V[0] = 5.0;
   simul2::PASEO();
 
   ASSERT_EQ(DTMAX, h);
   EXPECT_EQ(DTMIN, h / 1000);
-  const double tCambio = 4 * h + h / 1024;
-  EXPECT_EQ(tPesca, (std::vector<double>{0, h, 2 * h, 3 * h, 4 * h, tCambio, tCambio + h}));
-  std::vector<double> pasosDesde4h;
+  std::vector<double> esperado{0, h, 2 * h, 3 * h};
+  for (int k = 1; k <= 10; ++k) esperado.push_back(4 * h - h / (1 << k));
+  esperado.push_back(4 * h);
+  esperado.push_back(5 * h);
+  EXPECT_EQ(tPesca, esperado);
+  // The rejected tries all end at the instant, each half the one before.
+  std::vector<double> rechazados;
   for (auto [t, dt] : intentos) {
-    if (t == 4 * h) pasosDesde4h.push_back(dt);
+    if (t >= 3 * h && t < 4 * h && t + dt == 4 * h) rechazados.push_back(dt);
   }
   std::vector<double> halvings{h};
   for (int i = 0; i < 10; ++i) halvings.push_back(halvings.back() / 2);
-  EXPECT_EQ(pasosDesde4h, halvings);
+  EXPECT_EQ(rechazados, halvings);
   // Sizing, two passes at the start (false, then true), and at the change
   // the old state again at the new time, then the new one.
   EXPECT_EQ(formulaciones, 5);
@@ -223,12 +232,15 @@ TEST_F(Stepping, WithoutSwitchesEveryStepIsAcceptedAtTheBound) {
   EXPECT_TRUE(simul2::IGULEE());
 }
 
-// A circuit that objects to every step longer than 0.75 h before T = 1 and to
-// none after it: each objection halves the step, each accepted step grows it
+// A circuit that objects to every step longer than 0.75 h that starts before
+// T = 1 and to none after it (its law sees the step's end): each objection halves the step, an accepted half is followed by the
+// remainder up to the rejected end, and otherwise each accepted step grows
 // by 10 %, up to the bound.
 double umbral(double t, double h) { return t < 1.0 ? 0.75 * h : 10.0 * h; }
 void Cirt2Exigente() {
-  const bool largo = T_SIGUIENTE - T > umbral(T, DTMAX);
+  // The step's start, as FUNCSR saw it (none yet while the network is sized).
+  const double inicio = intentos.empty() ? T : intentos.back().first;
+  const bool largo = T - inicio > umbral(inicio, DTMAX);
   libep::LL2P(3, 4, 5, largo ? !DX0[1] : DX0[1]);
 }
 void Cirt1Tres() {
@@ -250,17 +262,24 @@ TEST_F(Stepping, RejectedStepsHalveAndAcceptedStepsGrowUpToTheBound) {
   const double h = DTMAX;
   ASSERT_EQ(h, 0.0625);
   EXPECT_EQ(formulaciones, 2);
-  double t = 0.0, dt = h;
+  double t = 0.0, dt = h, resto = 0.0;
   std::vector<double> esperado{0.0}, pasos;
   while (t <= tfinal) {
-    if (dt > umbral(t, h)) {
+    if ((t + dt) - t > umbral(t, h)) {
+      resto = dt;
       dt *= 0.5;
       continue;
     }
     t += dt;
     esperado.push_back(t);
     pasos.push_back(dt);
-    if (dt < h) dt *= 1.1;
+    resto -= dt;
+    if (resto > 0.0) {
+      dt = resto;
+    } else {
+      resto = 0.0;
+      if (dt < h) dt *= 1.1;
+    }
     if (dt > h) dt = h;
   }
   EXPECT_EQ(tPesca, esperado);

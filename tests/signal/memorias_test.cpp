@@ -39,47 +39,54 @@ TEST(Memoria, ConstruccionGuardaLaPrimeraMuestra) {
     EXPECT_EQ(uno.IS_, 1);
 }
 
-TEST(Memoria, TicInterpolaEnLosInstantesDeMuestreo) {
-    TMEMORIA m(1.0, 8, 0.0, 0.0);
-    m.TIC(0.4, 4.0);  // before the first instant: only the reference point moves
-    EXPECT_EQ(m.IS_, 2);
-    EXPECT_EQ(m.T0, 0.4);
-    EXPECT_EQ(m.X0, 4.0);
-    m.TIC(2.5, 25.0);
-    EXPECT_DOUBLE_EQ(m.PV[2], 10.0);
-    EXPECT_DOUBLE_EQ(m.PV[3], 20.0);
-    EXPECT_EQ(m.T0, 2.0);
-    EXPECT_DOUBLE_EQ(m.X0, 20.0);
-    EXPECT_EQ(m.TS, 3.0);
-    EXPECT_EQ(m.IS_, 4);
-
-    m.TIC(3.0, 40.0);  // exactly on an instant: taken now
-    EXPECT_DOUBLE_EQ(m.PV[4], 40.0);
-    EXPECT_EQ(m.IS_, 5);
-    EXPECT_EQ(m.TS, 4.0);
-
-    m.TIC(3.0, 41.0);  // same time again: the sample would divide by zero
-    m.TIC(4.0, 50.0);
-    EXPECT_DOUBLE_EQ(m.PV[5], 50.0);
+// What a memory of period 1 constructed at (0, 0) is fed, and the samples it
+// must have taken in order: each the mean over its interval of the straight
+// lines through the fed points, worked out by hand. A negative time in the
+// feed is a clock shift by that amount.
+TEST(Memoria, CadaMuestraEsLaMediaDeSuIntervalo) {
+    struct TPUNTO {
+        double t, x;
+    };
+    const struct {
+        const char* caso;
+        std::vector<TPUNTO> puntos;
+        std::vector<double> muestras;
+    } casos[] = {
+        {"ramp x = 2t fed every half", {{0.5, 1}, {1, 2}, {1.5, 3}, {2, 4}, {3, 6}, {4, 8}},
+         {1, 3, 5, 7}},
+        {"step inside an interval", {{1, 0}, {1.2, 0}, {1.3, 10}, {3, 10}}, {0, 7.5, 10}},
+        {"step exactly at an instant, the same time fed twice",
+         {{1, 0}, {1, 10}, {2, 10}, {2, -10}, {3, -10}},
+         {0, 10, -10}},
+        {"several points in one interval", {{0.2, 5}, {0.5, 5}, {0.7, -5}, {1, -5}}, {0.5}},
+        {"a long step over several intervals", {{0.5, 0}, {3.5, 30}}, {1.25, 10, 20}},
+        {"the first point before the first instant", {{0.4, 4}, {2.5, 25}}, {5, 15}},
+        {"a clock shift inside an interval", {{2, 10}, {2.5, 10}, {-2, 0}, {1, 20}},
+         {2.5, 7.5, 12.5}},
+    };
+    for (const auto& c : casos) {
+        TMEMORIA m(1.0, 16, 0.0, 0.0);
+        for (const TPUNTO& p : c.puntos) {
+            if (p.t < 0) {
+                m.RETROCESOBARRIDO(-p.t);
+            } else {
+                m.TIC(p.t, p.x);
+            }
+        }
+        ASSERT_EQ(m.IS_, 2 + static_cast<int>(c.muestras.size())) << c.caso;
+        for (std::size_t k = 0; k < c.muestras.size(); ++k) {
+            EXPECT_NEAR(m.PV[2 + k], c.muestras[k], 1e-12) << c.caso << ", sample " << k + 1;
+        }
+    }
 }
 
 TEST(Memoria, ElAnilloSobrescribeLaMuestraMasAntigua) {
     TMEMORIA m(1.0, 4, 0.0, 100.0);
     for (int t = 1; t <= 5; ++t) m.TIC(t, t);
-    // Samples 0..5 into a ring of four: 4 and 5 overwrote 100 and 1.
-    EXPECT_EQ(m.PV, (std::vector<double>{0.0, 4.0, 5.0, 2.0, 3.0}));
+    // Means 50.5, 1.5, 2.5, 3.5, 4.5 after the first sample 100, into a ring
+    // of four: 3.5 and 4.5 overwrote 100 and 50.5.
+    EXPECT_EQ(m.PV, (std::vector<double>{0.0, 3.5, 4.5, 1.5, 2.5}));
     EXPECT_EQ(m.IS_, 3);
-}
-
-TEST(Memoria, RetrocesoBarridoSigueElAnilloSinSalto) {
-    TMEMORIA m(1.0, 4, 0.0, 0.0);
-    m.TIC(2.5, 25.0);  // samples at 1 and 2
-    m.RETROCESOBARRIDO(2.0);
-    EXPECT_EQ(m.TS, 1.0);
-    EXPECT_EQ(m.T0, 0.0);
-    m.TIC(1.0, 30.0);  // line from (0, 20) to (1, 30)
-    EXPECT_DOUBLE_EQ(m.PV[4], 30.0);
-    EXPECT_EQ(m.IS_, 1);
 }
 
 TEST(Memoria, SaltoLargoSoloRecorreLaUltimaVentana) {
