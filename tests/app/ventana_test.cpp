@@ -241,8 +241,13 @@ TEST_F(Ventana, Circuit01DrawsFramesPanelAndMovingTracesAndEndsWithKeyS) {
 
   const xwd::TIMAGEN a = ESPERARPANEL();
   ASSERT_EQ(a.ANCHO, ANCHO);
-  // The traces move: a later screenshot differs from the first in the
-  // oscillograph's square (polled, since the window is presented at its own pace).
+  // The traces follow the keys: F.P. raised by 20 degrees moves the load
+  // current, so a later screenshot differs from the first in the
+  // oscillograph's square (polled, since the window is presented at its own
+  // pace). Left alone, the circuit settles into sweeps that draw the same.
+  std::string f;
+  for (int i = 0; i < 20; ++i) f += "F ";
+  TECLEAR(grafica, f);
   xwd::TIMAGEN b;
   int distintos = 0;
   for (int i = 0; i < 60 && distintos <= 200; ++i) {
