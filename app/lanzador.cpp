@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/horrores.h"
+#include "platform/descriptors.h"
 #include "platform/forms.h"
 
 namespace lanzador {
@@ -64,6 +65,9 @@ forms::Form& CREARFORM1(const TABLACIRCUITOS& tabla) {
 }
 
 int PROGRAMA(const TABLACIRCUITOS& tabla) {
+  // Before the trace log is opened, so it cannot take a closed descriptor's
+  // number and receive the fatal report meant for standard output.
+  descriptors::OpenClosedOnDevNull();
   circuitos::INICIARMODULOS();
   forms::RequireDerivedFormResource = true;
   forms::Application::Initialize();

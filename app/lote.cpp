@@ -1,6 +1,8 @@
 #include "lote.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 
@@ -23,6 +25,7 @@
 #include "engine/variable.h"
 #include "numeric/autoesca.h"
 #include "panel/ucntrl.h"
+#include "platform/descriptors.h"
 #include "platform/headless.h"
 #include "platform/wingraph.h"
 #include "scope/traxp.h"
@@ -70,6 +73,17 @@ std::string NUMERO(double v) {
   char texto[40];
   std::snprintf(texto, sizeof texto, "%.10g", v);
   return texto;
+}
+
+// Whether two names reach one file: the same path once "." and ".." are
+// resolved, or (for files that exist) the same file through a link.
+bool MISMOARCHIVO(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code e;
+  const fs::path pa = fs::absolute(a, e).lexically_normal();
+  const fs::path pb = fs::absolute(b, e).lexically_normal();
+  if (pa == pb) return true;
+  return fs::exists(pa, e) && fs::exists(pb, e) && fs::equivalent(pa, pb, e);
 }
 
 // "2:FFF,4:m": the keys of each sweep, in order; a sweep may appear twice.
@@ -135,6 +149,7 @@ bool VARIACION(const std::string& texto, TVARIAR& v, std::string& error) {
     return false;
   }
   v.TEXTO = resto;
+  v.DADO = texto;
   v.VALORES.clear();
   for (int k = 0; k <= static_cast<int>(n); ++k) v.VALORES.push_back(desde + k * paso);
   return true;
@@ -298,6 +313,10 @@ struct TESTADO {
   const OPCIONES* OPC = nullptr;
   std::vector<TFIJAR> FIJAR;     // applied before the first sweep, in order
   const TVARIAR* VARIAR = nullptr;  // every value checked before the first sweep
+  const double* VARIADO = nullptr;  // a --vary point: the value it sets, typed after the --set ones
+  int TUBO = -1;                 // a --vary point: where it sends its result
+  bool PNGESCRITO = false;
+  bool CSVESCRITO = false;
   std::deque<char> PENDIENTES;   // keys not yet handed to the keyboard buffer
   int BARRIDO = 0;               // completed sweeps
   int MINIMO = 0;                // sweeps to run at least
@@ -349,7 +368,7 @@ std::string FIJARCONTROLES() {
   for (const TFIJAR& f : E.FIJAR) {
     TAJUSTABLE a;
     int teclas = 0;
-    const std::string opcion = "--set " + std::string(1, f.LETRA) + "=" + NUMERO(f.VALOR);
+    const std::string opcion = "--set " + f.TEXTO;
     if (!BUSCARAJUSTABLE(f.LETRA, opcion, a, error)) return error;
     if (!TECLASPARA(a, f.VALOR, opcion, teclas, error)) return error;
     plan.emplace_back(a, teclas);
@@ -357,10 +376,23 @@ std::string FIJARCONTROLES() {
   if (E.VARIAR != nullptr && E.VARIAR->LETRA != 0) {
     TAJUSTABLE a;
     int teclas = 0;
-    const std::string opcion = "--vary " + std::string(1, E.VARIAR->LETRA) + "=" + E.VARIAR->TEXTO;
+    const std::string opcion = "--vary " + E.VARIAR->DADO;
+    bool hayDisplays = false;
+    for (const auto& p : ucntrl::DISPLAYS.LISTA) {
+      hayDisplays |= dynamic_cast<const ucntrl::TCTRLNREALINC*>(p.get()) != nullptr;
+    }
+    // A table and a chart with nothing in them would look like a result.
+    if (!hayDisplays) {
+      return opcion + ": circuit " + circuitos::ETIQUETA(E.OPC->CIRCUITO) +
+             " has no displays to tabulate or chart";
+    }
     if (!BUSCARAJUSTABLE(E.VARIAR->LETRA, opcion, a, error)) return error;
     for (double v : E.VARIAR->VALORES) {
       if (!TECLASPARA(a, v, opcion + " (value " + NUMERO(v) + ")", teclas, error)) return error;
+    }
+    if (E.VARIADO != nullptr) {
+      if (!TECLASPARA(a, *E.VARIADO, opcion, teclas, error)) return error;
+      plan.emplace_back(a, teclas);
     }
   }
   // Typing the keys, as the panel would receive them.
@@ -424,13 +456,36 @@ bool FINALDEGUION() {
   return !E.PROLONGADO || E.BARRIDO > E.ULTIMATECLA;
 }
 
+// Writes `datos` to `archivo`: "" when done, else the system's reason.
+std::string ESCRIBIRARCHIVO(const std::string& archivo, const std::string& datos) {
+  std::FILE* f = std::fopen(archivo.c_str(), "wb");
+  if (f == nullptr) return std::strerror(errno);
+  int fallo = std::fwrite(datos.data(), 1, datos.size(), f) == datos.size() ? 0 : errno;
+  // A full disk often shows only here, when the buffer goes out.
+  if (std::fclose(f) != 0 && fallo == 0) fallo = errno;
+  return fallo == 0 ? "" : std::strerror(fallo);
+}
+
+// The screen as a PNG file: "" when done, else the reason.
+std::string GUARDARPNG(const std::string& archivo) {
+  errno = 0;
+  if (wingraph::SaveScreenshot(archivo)) return "";
+  return errno != 0 ? std::strerror(errno) : "the image could not be encoded";
+}
+
+void NOESCRITO(const std::string& archivo, const std::string& motivo) {
+  std::cerr << "korvel-batch: cannot write " << archivo << ": " << motivo << "\n";
+}
+
 void BARRIDOCOMPLETO() {
   ++E.BARRIDO;
   if (!E.ERRORUSO.empty()) return;
   E.FINAL = FINALDEGUION();
   if (E.FINAL && !E.OPC->PNG.empty()) {
-    if (!wingraph::SaveScreenshot(E.OPC->PNG)) {
-      std::cerr << "korvel-batch: cannot write " << E.OPC->PNG << "\n";
+    const std::string motivo = GUARDARPNG(E.OPC->PNG);
+    E.PNGESCRITO = motivo.empty();
+    if (!E.PNGESCRITO) {
+      NOESCRITO(E.OPC->PNG, motivo);
       E.FALLOARCHIVO = true;
     }
   }
@@ -527,15 +582,45 @@ void BARRIDOMEDIDO() {
               std::to_string(E.BARRIDO) + " sweeps";
   }
   if (!E.OPC->CSV.empty()) {
-    std::ofstream csv(E.OPC->CSV);
+    std::ostringstream csv;
     ESCRIBIRCSV(csv);
-    csv.close();
-    if (!csv) {
-      std::cerr << "korvel-batch: cannot write " << E.OPC->CSV << "\n";
+    const std::string motivo = ESCRIBIRARCHIVO(E.OPC->CSV, csv.str());
+    E.CSVESCRITO = motivo.empty();
+    if (!E.CSVESCRITO) {
+      NOESCRITO(E.OPC->CSV, motivo);
       E.FALLOARCHIVO = true;
     }
   }
   esqueleto::DETENER = true;
+}
+
+void ESCRIBIRTODO(int fd, const std::string& datos) {
+  std::size_t hecho = 0;
+  while (hecho < datos.size()) {
+    const ssize_t n = write(fd, datos.data() + hecho, datos.size() - hecho);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    hecho += static_cast<std::size_t>(n);
+  }
+}
+
+// The circuit's own end (a scripted exit key) cuts the run short: what it
+// was asked to write and has not is said, and the exit code is 1. A --vary
+// point tells its parent instead, which names the files.
+int FINLOTE() {
+  if (E.TUBO >= 0) {
+    ESCRIBIRTODO(E.TUBO, "F\n");
+    return 1;
+  }
+  std::string faltan;
+  for (const auto& [archivo, escrito] : {std::pair{E.OPC->PNG, E.PNGESCRITO},
+                                         std::pair{E.OPC->CSV, E.CSVESCRITO}}) {
+    if (!archivo.empty() && !escrito) faltan += (faltan.empty() ? "" : ", ") + archivo;
+  }
+  if (faltan.empty()) return 0;
+  std::cerr << "korvel-batch: the circuit ended by its exit key before " << faltan
+            << (faltan.find(", ") == std::string::npos ? " was" : " were") << " written\n";
+  return 1;
 }
 
 // Modules initialised once per process; a --vary run forks its points from
@@ -546,18 +631,21 @@ void PREPARAR() {
 }
 
 // One run of the circuit with the given parameter values; the outcome is in E.
-void CORRER(const OPCIONES& opciones, const std::vector<TFIJAR>& fijar, const TVARIAR* variar) {
+void CORRER(const OPCIONES& opciones, const std::vector<TFIJAR>& fijar, const TVARIAR* variar,
+            const double* variado = nullptr, int tubo = -1) {
   E = TESTADO{};
   E.OPC = &opciones;
   E.FIJAR = fijar;
   E.VARIAR = variar;
+  E.VARIADO = variado;
+  E.TUBO = tubo;
   E.ASENTAR = variar != nullptr && !opciones.BARRIDOSDADOS;
   E.MINIMO = opciones.BARRIDOS;
   if (E.ASENTAR) {
     E.MINIMO = BARRIDOSMINIMOS;
     if (!opciones.TECLAS.empty()) E.MINIMO = std::max(E.MINIMO, opciones.TECLAS.rbegin()->first);
   }
-  esqueleto::OBSERVADOR = {ENGANCHADO, PASO, BARRIDOCOMPLETO, BARRIDOMEDIDO};
+  esqueleto::OBSERVADOR = {ENGANCHADO, PASO, BARRIDOCOMPLETO, BARRIDOMEDIDO, FINLOTE};
   esqueleto::DETENER = false;
   ENCOLAR(1);
 
@@ -669,19 +757,10 @@ bool DESERIALIZAR(const std::string& datos, TPUNTO& p) {
   return resumen;
 }
 
-void ESCRIBIRTODO(int fd, const std::string& datos) {
-  std::size_t hecho = 0;
-  while (hecho < datos.size()) {
-    const ssize_t n = write(fd, datos.data() + hecho, datos.size() - hecho);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    hecho += static_cast<std::size_t>(n);
-  }
-}
-
 // Runs the circuit once with the varied parameter at `valor`, in a child
 // process forked from the freshly initialised runner. 0 with the point
-// filled; 2 with `error` for a value the panel cannot take; 1 otherwise.
+// filled; 2 with `error` for a value the panel cannot take; 3 when a scripted
+// key ended the circuit; 1 otherwise.
 int PUNTO(const OPCIONES& o, double valor, TPUNTO& punto, std::string& error) {
   int tubo[2];
   if (pipe(tubo) != 0) {
@@ -689,6 +768,7 @@ int PUNTO(const OPCIONES& o, double valor, TPUNTO& punto, std::string& error) {
     return 1;
   }
   std::fflush(nullptr);
+  const pid_t padre = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     error = std::string("cannot start a run: ") + std::strerror(errno);
@@ -697,14 +777,25 @@ int PUNTO(const OPCIONES& o, double valor, TPUNTO& punto, std::string& error) {
     return 1;
   }
   if (pid == 0) {
+    // A point ends with its parent, however the parent ends (a point may
+    // run for ever with a large --sweeps), and the check after the request
+    // covers a parent that was gone before it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != padre) _exit(1);
+    // A point never reads the terminal (a circuit's exit waits for Enter)
+    // and writes nothing to the report: its result goes through the pipe.
+    const int nulo = open("/dev/null", O_RDWR);
+    if (nulo >= 0) {
+      dup2(nulo, STDIN_FILENO);
+      dup2(nulo, STDOUT_FILENO);
+      if (nulo > STDERR_FILENO) close(nulo);
+    }
     close(tubo[0]);
     OPCIONES h = o;
     h.PNG.clear();
     h.CSV.clear();
     h.SINDIBUJO = true;  // nobody sees a point's screen
-    std::vector<TFIJAR> fijar = o.FIJAR;
-    fijar.push_back({o.VARIAR.LETRA, valor});
-    CORRER(h, fijar, &o.VARIAR);
+    CORRER(h, o.FIJAR, &o.VARIAR, &valor, tubo[1]);
     if (!E.ERRORUSO.empty()) {
       ESCRIBIRTODO(tubo[1], "E\t" + E.ERRORUSO + "\n");
       _exit(2);
@@ -729,6 +820,10 @@ int PUNTO(const OPCIONES& o, double valor, TPUNTO& punto, std::string& error) {
     error = datos.substr(2);
     while (!error.empty() && error.back() == '\n') error.pop_back();
     return 2;
+  }
+  if (datos == "F\n") {
+    error = "the circuit ended by its exit key";
+    return 3;
   }
   if (WIFSIGNALED(estado)) {
     error = "the run was killed by signal " + std::to_string(WTERMSIG(estado));
@@ -772,11 +867,11 @@ void INFORMARVARIAR(std::ostream& salida, const OPCIONES& o, const std::vector<T
     bmin = std::min(bmin, p.RESUMEN.BARRIDOS);
     bmax = std::max(bmax, p.RESUMEN.BARRIDOS);
   }
-  char linea[200];
-  std::snprintf(linea, sizeof linea, "circuit %02d, %c) %s over %s: %zu runs of ", o.CIRCUITO,
-                variado.LETRA, horrores::CP850ToUTF8(variado.NOMBRE).c_str(),
-                o.VARIAR.TEXTO.c_str(), puntos.size());
-  salida << linea;
+  char numero[16];
+  std::snprintf(numero, sizeof numero, "%02d", o.CIRCUITO);
+  salida << "circuit " << numero << ", " << variado.LETRA << ") "
+         << horrores::CP850ToUTF8(variado.NOMBRE) << " over " << o.VARIAR.TEXTO << ": "
+         << puntos.size() << " runs of ";
   if (o.BARRIDOSDADOS || bmin == bmax) {
     salida << bmin << " sweeps" << (o.BARRIDOSDADOS ? "" : " (settled)") << "\n";
   } else {
@@ -821,14 +916,14 @@ void INFORMARVARIAR(std::ostream& salida, const OPCIONES& o, const std::vector<T
       salida << "note: at " << NUMERO(o.VARIAR.VALORES[i]) << ": " << puntos[i].NOTA << "\n";
     }
   }
+  char linea[64];
   std::snprintf(linea, sizeof linea, "wall time: %.6f s\n", tiemporeal);
   salida << linea;
 }
 
-bool ESCRIBIRCSVVARIAR(const std::string& archivo, const OPCIONES& o,
-                       const std::vector<TPUNTO>& puntos) {
+std::string CSVVARIAR(const OPCIONES& o, const std::vector<TPUNTO>& puntos) {
   const std::vector<std::size_t> orden = ORDENCONTROLES(puntos.front(), o.VARIAR.LETRA);
-  std::ofstream csv(archivo);
+  std::ostringstream csv;
   csv.precision(10);
   std::string cabecera;
   for (std::size_t k : orden) {
@@ -843,8 +938,7 @@ bool ESCRIBIRCSVVARIAR(const std::string& archivo, const OPCIONES& o,
     for (const TVALOR& d : p.DISPLAYS) csv << d.VALOR << ",";
     csv << p.RESUMEN.BARRIDOS << "\n";
   }
-  csv.close();
-  return static_cast<bool>(csv);
+  return csv.str();
 }
 
 int EJECUTARVARIAR(const OPCIONES& o, std::ostream& salida, std::string& error) {
@@ -865,7 +959,12 @@ int EJECUTARVARIAR(const OPCIONES& o, std::ostream& salida, std::string& error) 
       error = codigo == 2 ? motivo
                           : "run at " + std::string(1, o.VARIAR.LETRA) + " = " +
                                 NUMERO(o.VARIAR.VALORES[i]) + " failed: " + motivo;
-      return codigo;
+      std::string faltan;
+      for (const std::string& archivo : {o.PNG, o.CSV}) {
+        if (!archivo.empty()) faltan += (faltan.empty() ? "" : ", ") + archivo;
+      }
+      if (codigo != 2 && !faltan.empty()) error += "; not written: " + faltan;
+      return codigo == 2 ? 2 : 1;
     }
     puntos.push_back(std::move(p));
   }
@@ -874,9 +973,12 @@ int EJECUTARVARIAR(const OPCIONES& o, std::ostream& salida, std::string& error) 
       std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
 
   int codigo = 0;
-  if (!o.CSV.empty() && !ESCRIBIRCSVVARIAR(o.CSV, o, puntos)) {
-    std::cerr << "korvel-batch: cannot write " << o.CSV << "\n";
-    codigo = 1;
+  if (!o.CSV.empty()) {
+    const std::string motivo = ESCRIBIRARCHIVO(o.CSV, CSVVARIAR(o, puntos));
+    if (!motivo.empty()) {
+      NOESCRITO(o.CSV, motivo);
+      codigo = 1;
+    }
   }
   if (!o.PNG.empty()) {
     const std::vector<std::size_t> orden = ORDENCONTROLES(puntos.front(), o.VARIAR.LETRA);
@@ -898,8 +1000,9 @@ int EJECUTARVARIAR(const OPCIONES& o, std::ostream& salida, std::string& error) 
     traxp::INICIEGR();
     wingraph::SetNullDrawing(false);
     DIBUJARGRAFICO(g);
-    if (!wingraph::SaveScreenshot(o.PNG)) {
-      std::cerr << "korvel-batch: cannot write " << o.PNG << "\n";
+    const std::string motivo = GUARDARPNG(o.PNG);
+    if (!motivo.empty()) {
+      NOESCRITO(o.PNG, motivo);
       codigo = 1;
     }
   }
@@ -1041,6 +1144,11 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
       error = a + " needs a value";
       return false;
     }
+    if ((a == "--sweeps" && o.BARRIDOSDADOS) || (a == "--png" && hayPng) ||
+        (a == "--csv" && hayCsv)) {
+      error = a + " can be given only once";
+      return false;
+    }
     if (a == "--sweeps") {
       if (!ENTERO(argumentos[++i], o.BARRIDOS) || o.BARRIDOS < 1) {
         error = "--sweeps needs a whole number of at least 1, not '" + argumentos[i] + "'";
@@ -1060,6 +1168,7 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
     } else if (a == "--set") {
       const std::string& texto = argumentos[++i];
       TFIJAR f;
+      f.TEXTO = texto;
       std::string valor;
       if (!CLAVE(a, texto, f.LETRA, valor, error)) return false;
       if (!REAL(valor, f.VALOR)) {
@@ -1109,6 +1218,10 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
     error = "--png cannot go with --no-draw (nothing would be drawn)";
     return false;
   }
+  if (hayPng && hayCsv && MISMOARCHIVO(o.PNG, o.CSV)) {
+    error = "--png and --csv name the same file (" + o.CSV + "); one would overwrite the other";
+    return false;
+  }
   for (const TFIJAR& f : o.FIJAR) {
     if (f.LETRA == o.VARIAR.LETRA) {
       error = "the key " + std::string(1, f.LETRA) + " is given to both --set and --vary";
@@ -1146,6 +1259,8 @@ int EJECUTAR(const OPCIONES& opciones, std::ostream& salida, std::string& error)
 }
 
 int PRINCIPAL(int argc, char** argv) {
+  // Standard output carries the report; a fatal report goes with the other messages.
+  horrores::INFORMEENERRORES = true;
   OPCIONES opciones;
   std::string error;
   if (!ANALIZAR(std::vector<std::string>(argv + 1, argv + argc), opciones, error)) {
@@ -1158,6 +1273,7 @@ int PRINCIPAL(int argc, char** argv) {
     std::cerr << "korvel-batch: standard output is closed; the report cannot be written\n";
     return 1;
   }
+  descriptors::OpenClosedOnDevNull();
   std::ostringstream informe;
   const int codigo = EJECUTAR(opciones, informe, error);
   if (codigo == 2) {

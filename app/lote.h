@@ -23,12 +23,14 @@ namespace lote {
 struct TFIJAR {
   char LETRA = 0;
   double VALOR = 0.0;
+  std::string TEXTO;  // KEY=VALUE as given, for the messages
 };
 
 // --vary KEY=FROM:TO:STEP: the values FROM + k*STEP that do not pass TO.
 struct TVARIAR {
   char LETRA = 0;  // 0: no --vary
   std::string TEXTO;  // FROM:TO:STEP as given
+  std::string DADO;   // KEY=FROM:TO:STEP as given, for the messages
   std::vector<double> VALORES;
 };
 
@@ -55,7 +57,8 @@ inline constexpr int PUNTOSMAXIMOS = 10000;
 
 // Parses the arguments after the program name. False with a one-line reason
 // in `error` for an unknown option, a malformed value, an unknown circuit or
-// one that is not built yet, or options that cannot go together. Whether a
+// one that is not built yet, a single-valued option given twice, the same
+// file for --png and --csv, or options that cannot go together. Whether a
 // --set or --vary value is one the panel can reach is checked when the
 // circuit's panel exists, before its first sweep.
 bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& opciones, std::string& error);
@@ -75,7 +78,9 @@ struct TRESUMEN {
 // Runs the circuit as the options say and writes the report to `salida`.
 // Returns the exit code: 0; 1 when a requested file cannot be written or a
 // point of a --vary fails; 2 when a --set or --vary value is one the panel
-// cannot reach (the reason in `error`, nothing in `salida`).
+// cannot reach, or a --vary circuit has no displays (the reason in `error`,
+// nothing in `salida`). A scripted key that ends the circuit ends the
+// process (exit code 1 when --png or --csv was left unwritten, else 0).
 int EJECUTAR(const OPCIONES& opciones, std::ostream& salida, std::string& error);
 
 // The command: parses, runs, writes the report to standard output; a usage

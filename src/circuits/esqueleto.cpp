@@ -209,6 +209,7 @@ void PESCA() {
 }
 
 void FIN() {
+  const int codigo = OBSERVADOR.FIN != nullptr ? OBSERVADOR.FIN() : 0;
   if (ACTIVO != nullptr && ACTIVO->ESPERAENTER) {
     // The entry's text names the Enter key: the user confirms on the console.
     // The console may lie hidden behind the full-screen window, so the panel
@@ -223,7 +224,7 @@ void FIN() {
   }
   traxp::TERMINEGR();
   std::fflush(stdout);
-  std::exit(0);
+  std::exit(codigo);
 }
 
 void EJECUTAR(const TCIRCUITO& circuito) {

@@ -278,6 +278,9 @@ struct TOBSERVADOR {
   EXTPROC PASO = nullptr;             // at the start of every after-step call
   EXTPROC BARRIDOCOMPLETO = nullptr;  // T reached TFINAL, before the sweep-end blocks
   EXTPROC BARRIDOMEDIDO = nullptr;    // at REINICIO, before the time moves back
+  // When the circuit ends through FIN (its exit key or button), before any
+  // wait for Enter: the program's exit code (0 when it is null).
+  int (*FIN)() = nullptr;
 };
 inline TOBSERVADOR OBSERVADOR;
 

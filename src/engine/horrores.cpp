@@ -44,7 +44,7 @@ void AppendUTF8(std::string& out, uint32_t cp) {
 void WriteLine(const std::string& cp850) {
   std::string line = CP850ToUTF8(cp850);
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fwrite(line.data(), 1, line.size(), INFORMEENERRORES ? stderr : stdout);
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void ERROR(const std::string& message) {
   WriteLine("");
   WriteLine(message);
   WriteLine("... ENTER para finalizar");
-  std::fflush(stdout);
+  std::fflush(INFORMEENERRORES ? stderr : stdout);
 
   ESPERARENTER();
   std::exit(1);

@@ -17,9 +17,15 @@ void LEERLINEA();
 // without a console (the web page) puts its own wait here before it starts.
 inline void (*ESPERARENTER)() = LEERLINEA;
 
-// Closes the graphics window, writes the four-line report to standard output,
-// waits for one line on standard input (returns at once at end of input) and
-// ends the program with exit code 1. The message is a CP850 byte string.
+// Where the report goes: standard output, where the console's user reads it
+// (false), or standard error, for a tool whose standard output is its result
+// (korvel-batch).
+inline bool INFORMEENERRORES = false;
+
+// Closes the graphics window, writes the four-line report to standard output
+// (standard error with INFORMEENERRORES), waits for one line on standard
+// input (returns at once at end of input) and ends the program with exit
+// code 1. The message is a CP850 byte string.
 [[noreturn]] void ERROR(const std::string& message);
 
 // The program's texts are CP850 bytes; a Linux console expects UTF-8.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/FormaEc.h"
@@ -42,8 +44,6 @@ void VacieFlog() {
     // The log's own handle keeps its position: rewind it with the file.
     std::fflush(FLOG);
     if (ftruncate(fileno(FLOG), 0) == 0) std::rewind(FLOG);
-  } else if (std::FILE* f = std::fopen(NOMBREFLOG, "w")) {
-    std::fclose(f);
   }
 }
 
@@ -274,12 +274,61 @@ void PASEO() {
   }
 }
 
-void ABRIRFLOG() {
-  FLOG = std::fopen(NOMBREFLOG, "w");
-  if (FLOG == nullptr) {
-    horrores::ERROR(std::string("simul2.ABRIRFLOG: no se puede crear ") + NOMBREFLOG + ": " +
-                    std::strerror(errno));
+std::string NOMBREDELFLOG() {
+  const char* otro = std::getenv("KORVEL_LOG");
+  return otro != nullptr && *otro != '\0' ? otro : NOMBREFLOG;
+}
+
+namespace {
+
+// Why the log cannot be used, or "" with FLOG open. The log is opened
+// without following a symbolic link in its last component, so a link left
+// in the directory never redirects the truncation to its target; and only a
+// regular file of this user is emptied (a device such as /dev/null or a
+// pipe that someone reads is written as it is).
+std::string ABRIRLOGSEGURO(const std::string& nombre) {
+  // Without O_NONBLOCK, opening a pipe that nobody reads would wait for ever.
+  const int fd = open(nombre.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                      0666);
+  if (fd < 0) {
+    if (errno == ELOOP) return "es un enlace simb\xA2lico y no se sigue";
+    return std::strerror(errno);
   }
+  struct stat st {};
+  std::string motivo;
+  if (fstat(fd, &st) != 0) {
+    motivo = std::strerror(errno);
+  } else if (S_ISREG(st.st_mode) && st.st_uid != geteuid()) {
+    motivo = "pertenece a otro usuario y no se vac\xA1" "a";
+  } else if (S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+    motivo = std::strerror(errno);
+  }
+  if (motivo.empty()) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FLOG = fdopen(fd, "w");
+    if (FLOG == nullptr) motivo = std::strerror(errno);
+  }
+  if (FLOG == nullptr) close(fd);
+  return motivo;
+}
+
+}  // namespace
+
+void ABRIRFLOG() {
+  CERRARFLOG();
+  const std::string nombre = NOMBREDELFLOG();
+  const std::string motivo = ABRIRLOGSEGURO(nombre);
+  if (motivo.empty()) return;
+  // The log is a diagnostic: without it the program runs as well, so a
+  // read-only or full directory only costs this one line.
+  // The name is the user's own text (UTF-8 already); the rest is CP850.
+  const std::string texto =
+      std::string(program_invocation_short_name) + ": no se puede crear el registro " + nombre +
+      ": " +
+      horrores::CP850ToUTF8(motivo + "; se sigue sin \x82l (KORVEL_LOG puede nombrar otro lugar)") +
+      "\n";
+  std::fwrite(texto.data(), 1, texto.size(), stderr);
+  std::fflush(stderr);
 }
 
 void CERRARFLOG() {

@@ -51,6 +51,14 @@ void TRACE(char xc);
 // A real as the trace writes it: sign position, d.dE+ddd (9 characters).
 std::string FORMATOTRAZA(double x);
 
+// The log's file: KORVEL_LOG when it is set and not empty, else NOMBREFLOG
+// in the working directory.
+std::string NOMBREDELFLOG();
+
+// Opens the log, creating it or emptying it. A log that cannot be opened
+// (a read-only or full directory, a symbolic link, another user's file) is
+// said once on standard error and the program goes on without one: FLOG
+// stays null and nothing is traced.
 void ABRIRFLOG();
 void CERRARFLOG();
 

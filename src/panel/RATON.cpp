@@ -5,20 +5,14 @@
 namespace RATON {
 
 void LEER_RATON(std::uint16_t& X, std::uint16_t& Y, bool& IZQUIERDA, bool& CENTRO, bool& DERECHA) {
-  // The event ring is only peeked, never drained: it stays empty until the
-  // window's first mouse message and holds something ever after, so from then
-  // on this reports the latest state whatever happened between two calls.
-  // Only whether an event waits matters, and that is known without the
-  // ring's lock (this runs after every simulation step).
-  if (!wingraph::MouseEventWaiting()) {
-    X = 0;
-    Y = 0;
-    IZQUIERDA = CENTRO = DERECHA = false;
-    return;
-  }
-  X = static_cast<std::uint16_t>(wingraph::GetMouseX());
-  Y = static_cast<std::uint16_t>(wingraph::GetMouseY());
-  const int botones = wingraph::GetMouseButtons();
+  // The mouse messages are taken in order, one change of the buttons per
+  // reading, so a click whose press and release both come between two
+  // readings (a slow step, a wait at a slow pace) is still seen: down on
+  // this reading, up on the next. With nothing new the latest state stands.
+  int x = 0, y = 0, botones = 0;
+  wingraph::TakeMouseState(x, y, botones);
+  X = static_cast<std::uint16_t>(x);
+  Y = static_cast<std::uint16_t>(y);
   IZQUIERDA = (botones & wingraph::MouseButtonLeft) != 0;
   DERECHA = (botones & wingraph::MouseButtonRight) != 0;
   CENTRO = (botones & wingraph::MouseButtonMiddle) != 0;

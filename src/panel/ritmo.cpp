@@ -1,5 +1,6 @@
 #include "panel/ritmo.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -19,6 +20,9 @@ using RELOJ = std::chrono::steady_clock;
 constexpr auto ADELANTO = std::chrono::milliseconds(2);
 // Behind the wall clock by more than this, the pace starts afresh.
 constexpr auto ATRASO = std::chrono::milliseconds(100);
+// A wait looks for input at least this often: far quicker than anyone types
+// or clicks, and long enough that the looking costs nothing.
+constexpr auto REBANADA = std::chrono::milliseconds(1);
 
 TRITMO ritmo = MAXIMO;
 
@@ -28,6 +32,25 @@ struct TCOMPAS {
   double SIMULADO = 0.0;     // simulated seconds since the anchor
   double ULTIMO = 0.0;       // engine time at the last step
 } compas;
+
+// Waits until `debido` in slices, taking the input that arrives meanwhile.
+void ESPERAR(RELOJ::time_point debido, const std::function<void()>& atender) {
+  for (RELOJ::time_point ahora = RELOJ::now(); ahora < debido; ahora = RELOJ::now()) {
+    if (atender && (wingraph::KeyPressed() || wingraph::MouseEventWaiting())) {
+      atender();
+      continue;
+    }
+    const RELOJ::time_point hasta = std::min(debido, ahora + REBANADA);
+#ifdef __EMSCRIPTEN__
+    // The page's one thread must not block: the wait is a return to the
+    // page, which presents the screen and collects the input meanwhile.
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(hasta - ahora).count();
+    wingraph::page::Sleep(static_cast<int>((us + 999) / 1000));
+#else
+    std::this_thread::sleep_until(hasta);
+#endif
+  }
+}
 
 }  // namespace
 
@@ -71,7 +94,7 @@ std::string NOMBRE(TRITMO RITMO) {
 
 std::string CARTEL() { return "+/- velocidad: " + NOMBRE(ritmo); }
 
-void PASO(double T) {
+void PASO(double T, const std::function<void()>& atender) {
   const double factor = FACTOR(ritmo);
   if (factor == 0.0) return;
   const RELOJ::time_point ahora = RELOJ::now();
@@ -87,14 +110,7 @@ void PASO(double T) {
   if (ahora > debido + ATRASO) {
     compas = TCOMPAS{true, ahora, 0.0, T};
   } else if (debido > ahora + ADELANTO) {
-#ifdef __EMSCRIPTEN__
-    // The page's one thread must not block: the wait is a return to the
-    // page, which presents the screen meanwhile.
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(debido - ahora).count();
-    wingraph::page::Sleep(static_cast<int>(ms));
-#else
-    std::this_thread::sleep_until(debido);
-#endif
+    ESPERAR(debido, atender);
   }
 }
 

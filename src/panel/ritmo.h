@@ -5,6 +5,7 @@
 // shows the drawing as it goes, so the beam is seen to travel.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace ritmo {
@@ -26,10 +27,14 @@ std::string NOMBRE(TRITMO RITMO);
 // The panel caption for the present pace.
 std::string CARTEL();
 
-// After every accepted step, with the engine's time: at a set pace, sleeps
+// After every accepted step, with the engine's time: at a set pace, waits
 // until the wall clock has caught up with the simulated time. Time moved back
 // at a sweep end is not counted; after a stall of the simulation (pause,
 // credits, a slow step) the pace starts afresh instead of racing to catch up.
-void PASO(double T);
+// While it waits, `atender` (the panel's polling pass) is called whenever a
+// key or a mouse event is waiting, so that input typed during a long wait
+// is taken in order as it comes instead of piling up until the rings drop
+// the oldest.
+void PASO(double T, const std::function<void()>& atender = {});
 
 }  // namespace ritmo

@@ -432,12 +432,9 @@ void PASADA(char& ULTIMA) {
   DERECHA = DER;
 }
 
-}  // namespace
-
-void UCNTRLPESCA() {
-  if (USRPESCA) USRPESCA();
-  PAUSA = false;
-  char ULTIMA = SINTECLA;
+// One polling pass and, when it paused the run, the passes until the pause
+// ends.
+void PASADAS(char& ULTIMA) {
   PASADA(ULTIMA);
   // Paused: the passes repeat without sleeping; the platform thread presents
   // the window on its own, and yielding lets it take the drawing lock.
@@ -445,9 +442,20 @@ void UCNTRLPESCA() {
     std::this_thread::yield();
     PASADA(ULTIMA);
   }
+}
+
+}  // namespace
+
+void UCNTRLPESCA() {
+  if (USRPESCA) USRPESCA();
+  PAUSA = false;
+  char ULTIMA = SINTECLA;
+  PASADAS(ULTIMA);
   // Without a window there is no beam to watch: a headless run (korvel-batch,
-  // tests) keeps its full speed whatever pace keys it is given.
-  if (!headless::Active()) ritmo::PASO(variable::T);
+  // tests) keeps its full speed whatever pace keys it is given. At a slow
+  // pace the wait runs a pass for each key or click that arrives, as a run
+  // at full speed would between its steps.
+  if (!headless::Active()) ritmo::PASO(variable::T, [&ULTIMA] { PASADAS(ULTIMA); });
 }
 
 void PPAUSA() {

@@ -65,6 +65,7 @@ struct MouseRing {
   // every step finds the ring empty until the window's first mouse message.
   std::atomic<bool> filled{false};
   std::atomic<int> x{0}, y{0}, buttons{0};
+  int taken = 0;  // the buttons TakeMouse gave last
 };
 
 MouseRing mouse;
@@ -231,6 +232,27 @@ bool PopMouse(MouseEventType& event) {
   return true;
 }
 
+void TakeMouse(int& x, int& y, int& buttons) {
+  x = mouse.x;
+  y = mouse.y;
+  buttons = mouse.buttons;
+  if (!mouse.filled.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> guard(mouse.lock);
+  while (mouse.count > 0) {
+    const MouseEventType& e = mouse.events[mouse.head];
+    mouse.head = (mouse.head + 1) % MouseRingSlots;
+    --mouse.count;
+    x = e.x;
+    y = e.y;
+    buttons = e.buttons;
+    if (e.buttons != mouse.taken) {
+      mouse.taken = e.buttons;
+      break;
+    }
+  }
+  mouse.filled.store(mouse.count > 0, std::memory_order_release);
+}
+
 int MouseX() { return mouse.x; }
 int MouseY() { return mouse.y; }
 int MouseButtons() { return mouse.buttons; }
@@ -240,6 +262,7 @@ void ResetMouse() {
   mouse.head = mouse.count = 0;
   mouse.filled.store(false, std::memory_order_release);
   mouse.x = mouse.y = mouse.buttons = 0;
+  mouse.taken = 0;
 }
 
 }  // namespace wingraph::input

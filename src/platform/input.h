@@ -36,6 +36,7 @@ void MouseWheel(int x, int y, int delta);
 bool PeekMouse(MouseEventType& event);
 bool MouseWaiting();  // without the lock
 bool PopMouse(MouseEventType& event);
+void TakeMouse(int& x, int& y, int& buttons);  // see wingraph::TakeMouseState
 int MouseX();
 int MouseY();
 int MouseButtons();

@@ -100,15 +100,28 @@ struct ImageHeader {
 
 constexpr int kMaxSide = 16384;
 
+// Reads the decimal digits at `p` (and moves past them) into 1..kMaxSide.
+// The digits are checked one at a time, so no number is too long to read:
+// scanf's %d would wrap 4294967396 round to 100 without a word.
+bool SideFromText(const char*& p, int& side) {
+  const char* start = p;
+  long value = 0;
+  while (*p >= '0' && *p <= '9') {
+    if (value <= kMaxSide) value = value * 10 + (*p - '0');
+    ++p;
+  }
+  side = static_cast<int>(value);
+  return p != start && value >= 1 && value <= kMaxSide;
+}
+
 void ScreenSizeFromEnvironment(int& w, int& h) {
   w = 1024;
   h = 768;
   const char* s = std::getenv("KORVEL_SCREEN");
   int pw = 0, ph = 0;
-  char tail = 0;
   if (!s) return;
-  if (std::sscanf(s, "%dx%d%c", &pw, &ph, &tail) == 2 && pw > 0 && ph > 0 && pw <= kMaxSide &&
-      ph <= kMaxSide) {
+  const char* p = s;
+  if (SideFromText(p, pw) && *p++ == 'x' && SideFromText(p, ph) && *p == '\0') {
     w = pw;
     h = ph;
     return;
@@ -450,6 +463,7 @@ bool GetMouseEvent(MouseEventType& event) { return input::PopMouse(event); }
 int GetMouseX() { return input::MouseX(); }
 int GetMouseY() { return input::MouseY(); }
 int GetMouseButtons() { return input::MouseButtons(); }
+void TakeMouseState(int& x, int& y, int& buttons) { input::TakeMouse(x, y, buttons); }
 
 void SetMouseXY(int x, int y) {
   switch (detail::videoMode.load()) {

@@ -198,6 +198,13 @@ bool GetMouseEvent(MouseEventType& event);   // oldest event, removed
 int GetMouseX();
 int GetMouseY();
 int GetMouseButtons();  // bits: 1 left, 2 right, 4 middle
+// Takes the waiting events out of the ring in order, moves and wheel turns
+// together, up to and including the first that changes the buttons from the
+// state the last call gave, and gives the position and buttons after it; with
+// nothing waiting, the latest state (position 0 and no button before the
+// first mouse message). Called after every step, it gives each press and
+// each release on its own call, however short the click.
+void TakeMouseState(int& x, int& y, int& buttons);
 void SetMouseXY(int x, int y);  // only while the window is in the foreground
 
 // ---- sound ----------------------------------------------------------------------

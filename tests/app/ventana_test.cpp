@@ -2,6 +2,7 @@
 // xdotool, screenshots read with xwd.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 
 namespace {
 
+const std::string LOTE = KORVEL_BATCH_BIN;
 constexpr int ANCHO = 1024;
 constexpr int ALTO = 768;
 constexpr std::uint32_t AZUL = 0x0000A8;      // borders, grids, titles
@@ -333,9 +335,7 @@ TEST_F(Ventana, Circuit01ShowsWholeSweepsAndTheBeamAtAPace) {
   // " PAUSA": GetMaxX - 138 .. GetMaxX - 78, GetMaxY - 100 .. GetMaxY - 88.
   // Paused, no sweep is ever complete: the window shows the screen as it
   // stands, the beam where it stopped (a sweep end is only an instant).
-  // A click whose press and release both fall between two polling passes
-  // is not seen (a loaded machine can hold the simulation that long), and a
-  // pause right at a sweep's edge shows no beam within the frame: click
+  // A pause right at a sweep's edge shows no beam within the frame: click
   // again until two screenshots show the beam standing within the frame.
   bool quieto = false;
   int x = -1;
@@ -361,6 +361,74 @@ TEST_F(Ventana, Circuit01ShowsWholeSweepsAndTheBeamAtAPace) {
 // The launcher answers the keyboard: ten Tabs go round the ten buttons back
 // to Sim01, and Enter runs circuit 01 (which, unlike the others, ends on S
 // without waiting for the console).
+// At 1/100 of real time the engine spends nearly all its time waiting for
+// the wall clock: keys typed quickly meanwhile all arrive, in order, and a
+// click with no hold at all is seen. The panel's F.P. line after 100 F keys
+// must show what korvel-batch's screen shows with F.P. set to 100 (the
+// digits that change between 99 and 101 are the ones compared).
+TEST_F(Ventana, AtThe100thPaceEveryQuickKeyAndClickArrives) {
+  const auto pantallazo = [&](const std::string& fp, xwd::TIMAGEN& im) {
+    const proceso::TRESULTADO r = proceso::CORRER(
+        {LOTE, "01", "--sweeps", "1", "--set", "f=" + fp, "--png", "fp" + fp + ".png"}, "", 120.0,
+        {"KORVEL_SCREEN=1024x768"}, *dir_);
+    return r.CODIGO == 0 && xwd::LEERPNG(dir_->RUTA + "/fp" + fp + ".png", im);
+  };
+  xwd::TIMAGEN fp99, fp100, fp101;
+  ASSERT_TRUE(pantallazo("99", fp99) && pantallazo("100", fp100) && pantallazo("101", fp101));
+  ASSERT_EQ(fp100.ANCHO, ANCHO);
+  // The F.P. digits: where the panel column differs between 99, 100 and 101.
+  int x1 = ANCHO, y1 = ALTO, x2 = -1, y2 = -1;
+  for (int y = 0; y < ALTO; ++y) {
+    for (int x = 768; x < ANCHO; ++x) {
+      if (fp99.EN(x, y) != fp100.EN(x, y) || fp101.EN(x, y) != fp100.EN(x, y)) {
+        x1 = std::min(x1, x);
+        y1 = std::min(y1, y);
+        x2 = std::max(x2, x);
+        y2 = std::max(y2, y);
+      }
+    }
+  }
+  ASSERT_GE(x2, x1) << "the F.P. line was not found on korvel-batch's screen";
+  const auto distintos = [&](const xwd::TIMAGEN& im) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y) {
+      for (int x = x1; x <= x2; ++x) n += im.EN(x, y) != fp100.EN(x, y);
+    }
+    return n;
+  };
+
+  proceso::TPROCESO p;
+  const std::string grafica = ARRANCAR(p, KORVEL_BIN, 48, 96);
+  ASSERT_NE(grafica, "");
+  ASSERT_EQ(ESPERARPANEL().ANCHO, ANCHO);
+  TECLEAR(grafica, "minus minus minus minus");
+  const auto enmedio = [](const xwd::TIMAGEN& i) {
+    const int x = HAZ(i);
+    return x > AREA1[0] + 10 && x < AREA1[2] - 10;
+  };
+  ASSERT_TRUE(enmedio(CAPTURARHASTA(enmedio, 60.0))) << "the pace did not reach 1/100";
+
+  // 100 keys as fast as xdotool types them: far more than the key ring
+  // holds arrive while the engine waits for the wall clock.
+  std::vector<std::string> argv = {"xdotool", "type", "--delay", "0", std::string(100, 'F')};
+  X({"xdotool", "windowfocus", grafica});
+  X(argv);
+  const xwd::TIMAGEN im =
+      CAPTURARHASTA([&](const xwd::TIMAGEN& i) { return distintos(i) == 0; }, 60.0);
+  EXPECT_EQ(distintos(im), 0) << "the panel does not show F.P. = 100 after 100 F keys";
+
+  // " SALIR" (GetMaxX - 69 .. GetMaxX - 15, GetMaxY - 100 .. GetMaxY - 88),
+  // clicked with no hold: press and release come together.
+  X({"xdotool", "mousemove", "0", "0"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  X({"xdotool", "mousemove", "--window", grafica, std::to_string(ANCHO - 1 - 42),
+     std::to_string(ALTO - 1 - 94)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  X({"xdotool", "click", "1"});
+  ASSERT_TRUE(p.ESPERAR(60.0)) << "the click on SALIR was not seen";
+  EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
+}
+
 TEST_F(Ventana, LauncherTabAndEnterRunCircuit01) {
   proceso::TPROCESO p;
   ASSERT_TRUE(p.INICIAR({KORVEL_BIN}, ENTORNO(), *dir_));

@@ -1,5 +1,7 @@
 #include "xwd.h"
 
+#include <png.h>
+
 namespace xwd {
 
 namespace {
@@ -48,6 +50,22 @@ bool LEER(const std::string& d, TIMAGEN& imagen) {
       const std::uint32_t b = (v & mb) >> DESPLAZAMIENTO(mb);
       imagen.RGB[static_cast<std::size_t>(y) * ancho + x] = (r << 16) | (g << 8) | b;
     }
+  }
+  return true;
+}
+
+bool LEERPNG(const std::string& archivo, TIMAGEN& imagen) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, archivo.c_str())) return false;
+  png.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) return false;
+  imagen.ANCHO = static_cast<int>(png.width);
+  imagen.ALTO = static_cast<int>(png.height);
+  imagen.RGB.resize(bytes.size() / 3);
+  for (std::size_t i = 0; i < imagen.RGB.size(); ++i) {
+    imagen.RGB[i] = (bytes[3 * i] << 16) | (bytes[3 * i + 1] << 8) | bytes[3 * i + 2];
   }
   return true;
 }

@@ -17,4 +17,7 @@ struct TIMAGEN {
 // Parses a TrueColor image of 24 or 32 bits per pixel. False for anything else.
 bool LEER(const std::string& datos, TIMAGEN& imagen);
 
+// The same from a PNG file (korvel-batch's screen), to set beside a screenshot.
+bool LEERPNG(const std::string& archivo, TIMAGEN& imagen);
+
 }  // namespace xwd

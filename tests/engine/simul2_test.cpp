@@ -1,11 +1,15 @@
 #include "engine/simul2.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -418,12 +422,60 @@ TEST_F(Stepping, LogIsCreatedEmptyAndStaysEmptyWithoutTrace) {
   EXPECT_EQ(std::filesystem::file_size("korvel.log"), 0u);
 }
 
-TEST_F(Stepping, LogThatCannotBeCreatedIsFatal) {
-  banco::DirectorioTemporal dir;
-  ASSERT_EQ(mkdir("korvel.log", 0700), 0);
-  EXPECT_FATAL(simul2::ALINICIO(),
-               std::string("simul2.ABRIRFLOG: no se puede crear korvel.log: ") +
-                   std::strerror(EISDIR));
+// The log is a diagnostic: one that cannot be opened is said once on
+// standard error and the run goes on without it, and a log that is a link
+// or another user's file is left as it is.
+TEST_F(Stepping, LogThatCannotBeOpenedIsSaidAndTheRunGoesOn) {
+  struct {
+    const char* nombre;
+    std::function<void()> preparar;
+    const char* motivo;  // "" when the log opens
+    const char* registro;  // the file that becomes the log
+  } casos[] = {
+      {"a directory", [] { ASSERT_EQ(mkdir("korvel.log", 0700), 0); }, "Is a directory", ""},
+      {"a link",
+       [] {
+         std::ofstream("objetivo") << "guardado\n";
+         ASSERT_EQ(symlink("objetivo", "korvel.log"), 0);
+       },
+       "es un enlace simb\xC3\xB3lico y no se sigue", ""},
+      {"KORVEL_LOG", [] { setenv("KORVEL_LOG", "otro.log", 1); }, "", "otro.log"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    banco::DirectorioTemporal dir;
+    c.preparar();
+    testing::internal::CaptureStderr();
+    simul2::ALINICIO();
+    const std::string errores = testing::internal::GetCapturedStderr();
+    unsetenv("KORVEL_LOG");
+    if (*c.motivo != '\0') {
+      EXPECT_EQ(simul2::FLOG, nullptr);
+      EXPECT_NE(errores.find(std::string("no se puede crear el registro korvel.log: ") + c.motivo +
+                             "; se sigue sin \xC3\xA9l"),
+                std::string::npos)
+          << errores;
+      EXPECT_EQ(std::count(errores.begin(), errores.end(), '\n'), 1) << errores;
+    } else {
+      EXPECT_EQ(errores, "");
+      ASSERT_NE(simul2::FLOG, nullptr);
+      EXPECT_TRUE(std::filesystem::exists(c.registro));
+      EXPECT_FALSE(std::filesystem::exists("korvel.log"));
+    }
+    dtmax0 = 0.1;
+    tfinal = 0.5;
+    Instale(RLCirt1, RLCirt2, RLInicio);
+    ts = 0.2;
+    simul2::PASEO();
+    EXPECT_GT(variable::T, 0.5);
+    simul2::CERRARFLOG();
+    if (std::filesystem::exists("objetivo")) {
+      std::ifstream f("objetivo");
+      std::string linea;
+      std::getline(f, linea);
+      EXPECT_EQ(linea, "guardado");
+    }
+  }
 }
 
 // Every capacity reached at once: 24 nodes, 12 states and 7 time functions

@@ -23,16 +23,26 @@ TEST_F(PanelTest, MouseSnapshots) {
   EXPECT_EQ(Leer(), (Lectura{300, 200, false, false, true}));
   headless::MousePress(301, 202, wg::MouseButtonMiddle);
   EXPECT_EQ(Leer(), (Lectura{301, 202, false, true, true}));
+  // Changes between two readings are read one per reading, in order, each
+  // where it happened; moves between them end up as the position.
   headless::MouseRelease(301, 202, wg::MouseButtonMiddle);
-  headless::MouseRelease(301, 202, wg::MouseButtonRight);
+  headless::MouseRelease(305, 206, wg::MouseButtonRight);
   headless::MousePress(10, 20, wg::MouseButtonLeft);
+  EXPECT_EQ(Leer(), (Lectura{301, 202, false, false, true}));
+  EXPECT_EQ(Leer(), (Lectura{305, 206, false, false, false}));
   EXPECT_EQ(Leer(), (Lectura{10, 20, true, false, false}));
-  // A press and release between two readings are not seen; the position stays.
+  // A whole click between two readings: down on one, up on the next.
   headless::MouseRelease(10, 20, wg::MouseButtonLeft);
-  headless::MousePress(10, 20, wg::MouseButtonLeft);
-  headless::MouseRelease(10, 20, wg::MouseButtonLeft);
+  headless::MousePress(11, 21, wg::MouseButtonLeft);
+  headless::MouseMove(40, 50);
+  headless::MouseMove(41, 51);
+  headless::MouseRelease(42, 52, wg::MouseButtonLeft);
+  headless::MouseMove(60, 70);
   EXPECT_EQ(Leer(), (Lectura{10, 20, false, false, false}));
-  EXPECT_EQ(Leer(), (Lectura{10, 20, false, false, false}));
+  EXPECT_EQ(Leer(), (Lectura{11, 21, true, false, false}));
+  EXPECT_EQ(Leer(), (Lectura{42, 52, false, false, false}));
+  EXPECT_EQ(Leer(), (Lectura{60, 70, false, false, false}));
+  EXPECT_EQ(Leer(), (Lectura{60, 70, false, false, false}));
 }
 
 TEST_F(PanelTest, PointerPlacedInThePanelOnlyWhileInFront) {

@@ -80,9 +80,11 @@ TEST_F(Ritmo, AtAPaceTheStepsWaitForTheWallClock) {
   }
   const double segundos =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-  // 19 steps of 50 microseconds: 0.95 ms simulated, 95 ms at this pace. A
-  // step back counted as time would make it 2 s, counted against it 0.
-  EXPECT_GE(segundos, 0.09);
+  // 18 steps of 50 microseconds count (the one after the step back does
+  // not): 0.9 ms simulated, 90 ms at this pace, less the 2 ms the engine may
+  // run ahead before it waits. A step back counted as time would make it
+  // 2 s, counted against it 0.
+  EXPECT_GE(segundos, 0.087);
   EXPECT_LT(segundos, 1.5);
 }
 

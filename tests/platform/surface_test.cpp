@@ -356,7 +356,11 @@ TEST(HeadlessScreen, SizeComesFromKorvelScreen) {
   const Case cases[] = {{"320x200", 320, 200, false}, {nullptr, 1024, 768, false},
                         {"bad", 1024, 768, true},     {"0x100", 1024, 768, true},
                         {"640x480x8", 1024, 768, true}, {"20000x100", 1024, 768, true},
-                        {"", 1024, 768, true}};
+                        {"", 1024, 768, true},
+                        // Past what an int holds: reported, not wrapped round to 100x768.
+                        {"4294967396x768", 1024, 768, true},
+                        {"320x99999999999999999999", 1024, 768, true},
+                        {"16384x1", 16384, 1, false},   {"16385x1", 1024, 768, true}};
   setenv("KORVEL_VIDEO", "headless", 1);
   for (const Case& c : cases) {
     const std::string name = c.value ? c.value : "unset";
