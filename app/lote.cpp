@@ -1,6 +1,8 @@
 #include "lote.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -429,7 +431,7 @@ void BARRIDOCOMPLETO() {
   if (!E.ERRORUSO.empty()) return;
   E.FINAL = FINALDEGUION();
   if (E.FINAL && !E.OPC->PNG.empty()) {
-    if (!wingraph::SaveScreenshot(E.OPC->PNG)) {
+    if (!ESCRIBIRENTERO(E.OPC->PNG, wingraph::SaveScreenshot)) {
       std::cerr << "korvel-batch: cannot write " << E.OPC->PNG << "\n";
       E.FALLOARCHIVO = true;
     }
@@ -527,10 +529,13 @@ void BARRIDOMEDIDO() {
               std::to_string(E.BARRIDO) + " sweeps";
   }
   if (!E.OPC->CSV.empty()) {
-    std::ofstream csv(E.OPC->CSV);
-    ESCRIBIRCSV(csv);
-    csv.close();
-    if (!csv) {
+    const bool escrito = ESCRIBIRENTERO(E.OPC->CSV, [](const std::string& ruta) {
+      std::ofstream csv(ruta);
+      ESCRIBIRCSV(csv);
+      csv.close();
+      return static_cast<bool>(csv);
+    });
+    if (!escrito) {
       std::cerr << "korvel-batch: cannot write " << E.OPC->CSV << "\n";
       E.FALLOARCHIVO = true;
     }
@@ -874,7 +879,9 @@ int EJECUTARVARIAR(const OPCIONES& o, std::ostream& salida, std::string& error) 
       std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
 
   int codigo = 0;
-  if (!o.CSV.empty() && !ESCRIBIRCSVVARIAR(o.CSV, o, puntos)) {
+  if (!o.CSV.empty() && !ESCRIBIRENTERO(o.CSV, [&](const std::string& ruta) {
+        return ESCRIBIRCSVVARIAR(ruta, o, puntos);
+      })) {
     std::cerr << "korvel-batch: cannot write " << o.CSV << "\n";
     codigo = 1;
   }
@@ -898,7 +905,7 @@ int EJECUTARVARIAR(const OPCIONES& o, std::ostream& salida, std::string& error) 
     traxp::INICIEGR();
     wingraph::SetNullDrawing(false);
     DIBUJARGRAFICO(g);
-    if (!wingraph::SaveScreenshot(o.PNG)) {
+    if (!ESCRIBIRENTERO(o.PNG, wingraph::SaveScreenshot)) {
       std::cerr << "korvel-batch: cannot write " << o.PNG << "\n";
       codigo = 1;
     }
@@ -1143,6 +1150,51 @@ int EJECUTAR(const OPCIONES& opciones, std::ostream& salida, std::string& error)
   }
   INFORMAR(salida, opciones.CIRCUITO);
   return E.FALLOARCHIVO ? 1 : 0;
+}
+
+// ---- files written whole ------------------------------------------------------------
+
+namespace {
+
+// The temporary file being written, for the signal handler (a fixed buffer:
+// the handler may use nothing that allocates).
+char temporal[4096];
+volatile sig_atomic_t hayTemporal = 0;
+
+void INTERRUMPIDO(int senal) {
+  if (hayTemporal) unlink(temporal);
+  // The signal's own ending, so that whoever started us sees it as such.
+  signal(senal, SIG_DFL);
+  raise(senal);
+}
+
+}  // namespace
+
+bool ESCRIBIRENTERO(const std::string& archivo,
+                    const std::function<bool(const std::string& ruta)>& escribir) {
+  struct stat st;
+  if (stat(archivo.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return escribir(archivo);
+  const std::string ruta = archivo + ".tmp" + std::to_string(getpid());
+  if (ruta.size() >= sizeof temporal) return escribir(archivo);
+  static const bool manejado = [] {
+    struct sigaction sa {};
+    sa.sa_handler = INTERRUMPIDO;
+    sigemptyset(&sa.sa_mask);
+    for (int senal : {SIGINT, SIGTERM}) {
+      struct sigaction antes {};
+      // A signal ignored by whoever started us stays ignored.
+      if (sigaction(senal, nullptr, &antes) == 0 && antes.sa_handler != SIG_IGN)
+        sigaction(senal, &sa, nullptr);
+    }
+    return true;
+  }();
+  (void)manejado;
+  std::memcpy(temporal, ruta.c_str(), ruta.size() + 1);
+  hayTemporal = 1;
+  const bool escrito = escribir(ruta) && std::rename(ruta.c_str(), archivo.c_str()) == 0;
+  if (!escrito) unlink(ruta.c_str());
+  hayTemporal = 0;
+  return escrito;
 }
 
 int PRINCIPAL(int argc, char** argv) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -77,6 +78,16 @@ struct TRESUMEN {
 // point of a --vary fails; 2 when a --set or --vary value is one the panel
 // cannot reach (the reason in `error`, nothing in `salida`).
 int EJECUTAR(const OPCIONES& opciones, std::ostream& salida, std::string& error);
+
+// Writes the file `archivo` whole or not at all: `escribir` writes the
+// temporary path it is given, beside the target, which then replaces the
+// target in one step. When `escribir` fails, or SIGINT or SIGTERM ends the
+// program meanwhile, the temporary file is removed and the target is left as
+// it was (the signal still ends the program, with its usual status). A target
+// that exists and is no regular file (a terminal, /dev/stdout) is written
+// directly. Returns whether the file was written.
+bool ESCRIBIRENTERO(const std::string& archivo,
+                    const std::function<bool(const std::string& ruta)>& escribir);
 
 // The command: parses, runs, writes the report to standard output; a usage
 // error gives exit code 2, a report that cannot be written exit code 1.
