@@ -36,8 +36,11 @@ class Ventana : public ::testing::Test {
   // Starts an X server in `servidor`; its display name, or "" when none starts.
   static std::string SERVIDOR(proceso::TPROCESO& servidor) {
     // -displayfd makes the server pick a free display and tell us its number.
+    // Without -noreset the server resets whenever its last client leaves, and
+    // a program that connects then (SDL looks at the display once before it
+    // connects for good) finds no display.
     if (!servidor.INICIAR({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
-                           "tcp"}) ||
+                           "tcp", "-noreset"}) ||
         !servidor.ESPERARSALIDA("\n", 60.0))
       return "";
     return ":" + servidor.SALIDA.substr(0, servidor.SALIDA.find('\n'));
