@@ -6,6 +6,7 @@
 #include "engine/horrores.h"
 #include "platform/descriptors.h"
 #include "platform/forms.h"
+#include "platform/wingraph.h"
 
 namespace lanzador {
 
@@ -73,6 +74,8 @@ int PROGRAMA(const TABLACIRCUITOS& tabla) {
   forms::Application::Initialize();
   CREARFORM1(tabla);
   forms::Application::Run();
+  // The loop also ends when the display is lost under the idle launcher.
+  if (wingraph::DisplayLost()) horrores::PANTALLAPERDIDA();
   return 0;
 }
 

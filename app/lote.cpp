@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -473,6 +474,21 @@ std::string GUARDARPNG(const std::string& archivo) {
   return errno != 0 ? std::strerror(errno) : "the image could not be encoded";
 }
 
+// Writes a file whole or not at all (ESCRIBIRENTERO) through `escribir`,
+// which returns "" or its reason: "" when done, else the reason.
+std::string ESCRIBIRCONMOTIVO(const std::string& archivo,
+                              const std::function<std::string(const std::string&)>& escribir) {
+  std::string motivo;
+  errno = 0;
+  const bool escrito = ESCRIBIRENTERO(archivo, [&](const std::string& ruta) {
+    motivo = escribir(ruta);
+    return motivo.empty();
+  });
+  if (escrito) return "";
+  if (motivo.empty()) motivo = errno != 0 ? std::strerror(errno) : "the file could not be replaced";
+  return motivo;
+}
+
 void NOESCRITO(const std::string& archivo, const std::string& motivo) {
   std::cerr << "korvel-batch: cannot write " << archivo << ": " << motivo << "\n";
 }
@@ -482,7 +498,7 @@ void BARRIDOCOMPLETO() {
   if (!E.ERRORUSO.empty()) return;
   E.FINAL = FINALDEGUION();
   if (E.FINAL && !E.OPC->PNG.empty()) {
-    const std::string motivo = GUARDARPNG(E.OPC->PNG);
+    const std::string motivo = ESCRIBIRCONMOTIVO(E.OPC->PNG, GUARDARPNG);
     E.PNGESCRITO = motivo.empty();
     if (!E.PNGESCRITO) {
       NOESCRITO(E.OPC->PNG, motivo);
@@ -584,7 +600,8 @@ void BARRIDOMEDIDO() {
   if (!E.OPC->CSV.empty()) {
     std::ostringstream csv;
     ESCRIBIRCSV(csv);
-    const std::string motivo = ESCRIBIRARCHIVO(E.OPC->CSV, csv.str());
+    const std::string motivo = ESCRIBIRCONMOTIVO(
+        E.OPC->CSV, [&](const std::string& ruta) { return ESCRIBIRARCHIVO(ruta, csv.str()); });
     E.CSVESCRITO = motivo.empty();
     if (!E.CSVESCRITO) {
       NOESCRITO(E.OPC->CSV, motivo);
@@ -974,7 +991,9 @@ int EJECUTARVARIAR(const OPCIONES& o, std::ostream& salida, std::string& error) 
 
   int codigo = 0;
   if (!o.CSV.empty()) {
-    const std::string motivo = ESCRIBIRARCHIVO(o.CSV, CSVVARIAR(o, puntos));
+    const std::string datos = CSVVARIAR(o, puntos);
+    const std::string motivo = ESCRIBIRCONMOTIVO(
+        o.CSV, [&](const std::string& ruta) { return ESCRIBIRARCHIVO(ruta, datos); });
     if (!motivo.empty()) {
       NOESCRITO(o.CSV, motivo);
       codigo = 1;
@@ -1000,7 +1019,7 @@ int EJECUTARVARIAR(const OPCIONES& o, std::ostream& salida, std::string& error) 
     traxp::INICIEGR();
     wingraph::SetNullDrawing(false);
     DIBUJARGRAFICO(g);
-    const std::string motivo = GUARDARPNG(o.PNG);
+    const std::string motivo = ESCRIBIRCONMOTIVO(o.PNG, GUARDARPNG);
     if (!motivo.empty()) {
       NOESCRITO(o.PNG, motivo);
       codigo = 1;
@@ -1256,6 +1275,51 @@ int EJECUTAR(const OPCIONES& opciones, std::ostream& salida, std::string& error)
   }
   INFORMAR(salida, opciones.CIRCUITO);
   return E.FALLOARCHIVO ? 1 : 0;
+}
+
+// ---- files written whole ------------------------------------------------------------
+
+namespace {
+
+// The temporary file being written, for the signal handler (a fixed buffer:
+// the handler may use nothing that allocates).
+char temporal[4096];
+volatile sig_atomic_t hayTemporal = 0;
+
+void INTERRUMPIDO(int senal) {
+  if (hayTemporal) unlink(temporal);
+  // The signal's own ending, so that whoever started us sees it as such.
+  signal(senal, SIG_DFL);
+  raise(senal);
+}
+
+}  // namespace
+
+bool ESCRIBIRENTERO(const std::string& archivo,
+                    const std::function<bool(const std::string& ruta)>& escribir) {
+  struct stat st;
+  if (stat(archivo.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return escribir(archivo);
+  const std::string ruta = archivo + ".tmp" + std::to_string(getpid());
+  if (ruta.size() >= sizeof temporal) return escribir(archivo);
+  static const bool manejado = [] {
+    struct sigaction sa {};
+    sa.sa_handler = INTERRUMPIDO;
+    sigemptyset(&sa.sa_mask);
+    for (int senal : {SIGINT, SIGTERM}) {
+      struct sigaction antes {};
+      // A signal ignored by whoever started us stays ignored.
+      if (sigaction(senal, nullptr, &antes) == 0 && antes.sa_handler != SIG_IGN)
+        sigaction(senal, &sa, nullptr);
+    }
+    return true;
+  }();
+  (void)manejado;
+  std::memcpy(temporal, ruta.c_str(), ruta.size() + 1);
+  hayTemporal = 1;
+  const bool escrito = escribir(ruta) && std::rename(ruta.c_str(), archivo.c_str()) == 0;
+  if (!escrito) unlink(ruta.c_str());
+  hayTemporal = 0;
+  return escrito;
 }
 
 int PRINCIPAL(int argc, char** argv) {

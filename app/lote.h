@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <string>
@@ -82,6 +83,16 @@ struct TRESUMEN {
 // nothing in `salida`). A scripted key that ends the circuit ends the
 // process (exit code 1 when --png or --csv was left unwritten, else 0).
 int EJECUTAR(const OPCIONES& opciones, std::ostream& salida, std::string& error);
+
+// Writes the file `archivo` whole or not at all: `escribir` writes the
+// temporary path it is given, beside the target, which then replaces the
+// target in one step. When `escribir` fails, or SIGINT or SIGTERM ends the
+// program meanwhile, the temporary file is removed and the target is left as
+// it was (the signal still ends the program, with its usual status). A target
+// that exists and is no regular file (a terminal, /dev/stdout) is written
+// directly. Returns whether the file was written.
+bool ESCRIBIRENTERO(const std::string& archivo,
+                    const std::function<bool(const std::string& ruta)>& escribir);
 
 // The command: parses, runs, writes the report to standard output; a usage
 // error gives exit code 2, a report that cannot be written exit code 1.

@@ -66,11 +66,26 @@ std::string CP850ToUTF8(const std::string& text) {
   return out;
 }
 
-void ERROR(const std::string& message) {
+namespace {
+
+void CERRARGRAFICOS() {
   // Taken out first, so a hook that fails and reports again cannot recurse.
   void (*closeGraphics)() = CloseGraphicsHook;
   CloseGraphicsHook = nullptr;
   if (closeGraphics != nullptr) closeGraphics();
+}
+
+}  // namespace
+
+void PANTALLAPERDIDA() {
+  CERRARGRAFICOS();
+  std::fflush(stdout);
+  std::fputs("Korvel: the display was lost.\n", stderr);
+  std::exit(1);
+}
+
+void ERROR(const std::string& message) {
+  CERRARGRAFICOS();
 
   WriteLine("Horror! $#@$#%^&*&^%");
   WriteLine("");

@@ -28,6 +28,14 @@ inline bool INFORMEENERRORES = false;
 // code 1. The message is a CP850 byte string.
 [[noreturn]] void ERROR(const std::string& message);
 
+// The end of the program when the display is lost (the window killed, the
+// X server gone), called by the thread that runs the program once it sees
+// the loss: closes the graphics window (harmless by then), writes one line on
+// standard error and ends the program with exit code 1, its exit procedures
+// run (the trace log is closed). Nobody is left to read a report or press
+// Enter, so it neither writes the report nor waits.
+[[noreturn]] void PANTALLAPERDIDA();
+
 // The program's texts are CP850 bytes; a Linux console expects UTF-8.
 std::string CP850ToUTF8(const std::string& text);
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/filusr.h"
+#include "engine/horrores.h"
 #include "engine/variable.h"
 #include "panel/DIBUS.h"
 #include "panel/RATON.h"
@@ -347,6 +349,16 @@ void WRITECARTEL() {
 
 namespace {
 int ANCHOCARTEL = 0;  // the widest caption shown since INIT, in pixels
+// The last key read was the 0 that opens an extended key's pair: the next
+// one is its code, not a character.
+bool PARABIERTO = false;
+
+// The console's wait for Enter with the window open: a close request on the
+// window answers it as Enter does, and a lost display ends the program
+// instead of leaving it waiting for a console nobody may be watching.
+void ESPERARRETORNO() {
+  if (wg::WaitForConsoleLine() == wg::ConsoleWait::DisplayLost) horrores::PANTALLAPERDIDA();
+}
 }  // namespace
 
 void FIJARCARTEL(const std::string& TEXTO) {
@@ -375,6 +387,9 @@ void INIT() {
   RATON::INICIALIZAR_RATON();
   CONTROLES.INIT();
   DISPLAYS.INIT();
+  PARABIERTO = false;
+  // A front end with a wait of its own (the web page's) keeps it.
+  if (horrores::ESPERARENTER == horrores::LEERLINEA) horrores::ESPERARENTER = ESPERARRETORNO;
   // The pace outlives a run's panel; the window shows what goes with it.
   ritmo::FIJAR(ritmo::ACTUAL());
   ANCHOCARTEL = 0;
@@ -409,12 +424,19 @@ void PASADA(char& ULTIMA) {
   if (CONTADOR == TICSVISUALIZACION) DISPLAYS.ACTUARONKEY(ULTIMA);
 
   if (wg::KeyPressed()) {
+    // A lost display shows here as a key that never ends.
+    if (wg::DisplayLost()) horrores::PANTALLAPERDIDA();
     ULTIMA = wg::ReadKey();
+    const bool cierre = PARABIERTO && static_cast<unsigned char>(ULTIMA) == wg::CloseKeyCode;
+    PARABIERTO = !PARABIERTO && ULTIMA == 0;
     if (ritmo::TECLA(ULTIMA)) {
       FIJARCARTEL(ritmo::CARTEL());
       WRITECARTEL();
     }
     CONTROLES.ACTUARONKEY(ULTIMA);
+    // The window's close button: the controls have seen the pair, and then
+    // the circuit ends as its exit button ends it.
+    if (cierre && filusr::FIN) filusr::FIN();
   } else {
     CONTROLES.ACTUARONKEY(SINTECLA);
   }

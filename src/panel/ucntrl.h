@@ -212,12 +212,20 @@ void INITIALIZE();
 // Sets up the panel for a run: opens the graphics, draws the column, creates the
 // credits, pause and exit buttons and wraps the circuit's INICIO and PESCA hooks.
 // Call it after the circuit has installed its hooks, before inserting controls.
+// It also makes the console's wait for Enter (horrores::ESPERARENTER, unless a
+// front end has put its own) end on a close request on the window, and end
+// the program when the display is lost.
 void INIT();
 void INSERT(PCTRL P);
 void INSERTDISPLAY(PCTRL P);
 
 void UCNTRLINICIO();  // installed as INICIO: circuit's start-up, then paints the panel
-void UCNTRLPESCA();   // installed as PESCA: circuit's after-step, then one or more polling passes
+// Installed as PESCA: the circuit's after-step, then one or more polling
+// passes. A pass that reads the window's close request (0 then
+// wingraph::CloseKeyCode) offers it to the controls and then runs FIN, as the
+// exit button does; a pass that finds the display lost ends the program
+// (horrores::PANTALLAPERDIDA).
+void UCNTRLPESCA();
 
 void PPAUSA();    // pause button: beep and toggle PAUSA
 void CREDITOS();  // credits button: beep and show the credits window

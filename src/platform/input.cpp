@@ -25,6 +25,7 @@ struct KeyRing {
   // A copy of count that the simulation thread's poll after every step reads
   // without taking the lock; it changes only together with count.
   std::atomic<int> waiting{0};
+  std::atomic<bool> abandoned{false};
 
   void DropOldest() {
     const int n = pairStart[head] && count >= 2 ? 2 : 1;
@@ -138,7 +139,10 @@ unsigned char Cp850FromUnicode(char32_t cp) {
   return 0;
 }
 
-bool KeyWaiting() { return keys.waiting.load(std::memory_order_acquire) > 0; }
+bool KeyWaiting() {
+  return keys.waiting.load(std::memory_order_acquire) > 0 ||
+         keys.abandoned.load(std::memory_order_relaxed);
+}
 
 unsigned char PopKey() {
   std::unique_lock<std::mutex> guard(keys.lock);
@@ -150,8 +154,9 @@ unsigned char PopKey() {
     guard.lock();
   }
 #else
-  keys.filled.wait(guard, [] { return keys.count > 0; });
+  keys.filled.wait(guard, [] { return keys.count > 0 || keys.abandoned; });
 #endif
+  if (keys.count == 0) return 0;
   const unsigned char c = keys.slots[keys.head];
   keys.pairStart[keys.head] = false;
   keys.head = (keys.head + 1) % KeyRingSlots;
@@ -165,6 +170,14 @@ void ClearKeys() {
   keys.head = keys.count = 0;
   keys.waiting.store(0, std::memory_order_release);
   for (bool& b : keys.pairStart) b = false;
+}
+
+void Abandon() {
+  {
+    std::lock_guard<std::mutex> guard(keys.lock);
+    keys.abandoned = true;
+  }
+  keys.filled.notify_all();
 }
 
 void PushMouse(const MouseEventType& event) {

@@ -9,7 +9,7 @@ namespace wingraph::input {
 
 constexpr int KeyRingSlots = 32;  // holds at most KeyRingSlots - 1 characters
 constexpr int MouseRingSlots = 16;
-constexpr unsigned char CloseCode = 107;  // after a 0: the window's close command
+constexpr unsigned char CloseCode = CloseKeyCode;  // after a 0: the window's close command
 
 // ---- keys (any thread) ----
 void PushChar(unsigned char c);
@@ -26,6 +26,10 @@ unsigned char Cp850FromUnicode(char32_t cp);
 bool KeyWaiting();
 unsigned char PopKey();  // waits
 void ClearKeys();
+// No key will ever come again (the display is lost): from now on KeyWaiting
+// is true and PopKey gives 0 at once when the ring is empty; a PopKey that
+// waits returns. Any thread.
+void Abandon();
 
 // ---- mouse ----
 void PushMouse(const MouseEventType& event);

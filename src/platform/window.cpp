@@ -3,10 +3,12 @@
 #include <SDL2/SDL.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -74,6 +76,8 @@ class Platform {
   bool Start() {
     std::unique_lock<std::mutex> guard(startLock_);
     if (thread_) return videoOk_;
+    if (wakePipe_[0] < 0 && pipe2(wakePipe_, O_NONBLOCK | O_CLOEXEC) != 0)
+      wakePipe_[0] = wakePipe_[1] = -1;
     std::promise<bool> started;
     std::future<bool> ok = started.get_future();
     thread_ = new std::thread([this, &started] { Main(started); });
@@ -89,44 +93,89 @@ class Platform {
     return videoOk_;
   }
 
-  bool Running() const { return running_; }
+  bool Running() const { return running_ && !lost_; }
+  bool Lost() const { return lost_; }
+  long CloseRequests() const { return closeRequests_; }
+  int WakeFd() const { return wakePipe_[0]; }
 
   // Runs `work` on the platform thread and waits for it; false when the
-  // thread is not running.
+  // thread is not running or the display is lost, before or meanwhile (the
+  // thread then never runs anything again, so `work` cannot outlive us).
   bool Call(const std::function<void()>& work) {
-    std::promise<void> done;
-    std::future<void> finished = done.get_future();
+    bool done = false;
     if (!Post([&] {
           work();
-          done.set_value();
+          {
+            std::lock_guard<std::mutex> guard(stateLock_);
+            done = true;
+          }
+          stateCv_.notify_all();
         }))
       return false;
-    finished.wait();
-    return true;
+    std::unique_lock<std::mutex> guard(stateLock_);
+    stateCv_.wait(guard, [&] { return done || lost_; });
+    return done;
   }
 
   // Hands work over; false once the thread has stopped taking any, so that
-  // nothing handed over is left undone.
+  // nothing handed over is left undone. The thread finds it within a frame:
+  // waking it through SDL would make this thread talk to the X server, and
+  // only the platform thread may ever meet a lost connection.
   bool Post(std::function<void()> work) {
-    {
-      std::lock_guard<std::mutex> guard(queueLock_);
-      if (!accepting_) return false;
-      queue_.push_back(std::move(work));
-    }
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
+    std::lock_guard<std::mutex> guard(queueLock_);
+    if (!accepting_) return false;
+    queue_.push_back(std::move(work));
     return true;
   }
 
+  // Ends the thread (from an exit procedure). Nothing to wait for once the
+  // display is lost: the thread has stopped where it was.
   void Stop() {
     if (!running_) return;
     quit_ = true;
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
-    if (thread_ && thread_->joinable() && thread_->get_id() != std::this_thread::get_id())
-      thread_->join();
+    if (!thread_ || thread_->get_id() == std::this_thread::get_id()) return;
+    {
+      std::unique_lock<std::mutex> guard(stateLock_);
+      stateCv_.wait(guard, [&] { return finished_ || lost_; });
+      if (!finished_) return;
+    }
+    if (thread_->joinable()) thread_->join();
+  }
+
+  // The connection to the display is gone. Called by Xlib on the thread that
+  // met it, which is always the platform thread. It records the loss and
+  // wakes every wait of the other threads; then it stops here for good, since
+  // Xlib would end the process if it returned, and the thread would only
+  // meet the dead connection again. The thread that runs the program sees
+  // the loss at its next poll and ends the program in order; the process
+  // ending takes this thread with it.
+  static int DisplayGone(Display*) {
+    Platform& p = Instance();
+    if (std::this_thread::get_id() != p.platformId_) return 0;  // Xlib ends the process
+    p.Lose();
+    for (;;) pause();
+  }
+
+  void Lose() {
+    if (lost_.exchange(true)) return;
+    {
+      std::lock_guard<std::mutex> guard(queueLock_);
+      accepting_ = false;
+    }
+    {
+      std::lock_guard<std::mutex> guard(stateLock_);
+    }
+    stateCv_.notify_all();
+    input::Abandon();
+    forms::Application::Terminate();
+    Wake();
+  }
+
+  // Wakes a wait for the console (WaitForConsoleLine).
+  void Wake() {
+    const char byte = 1;
+    // A full pipe holds a wake-up already.
+    if (wakePipe_[1] >= 0 && write(wakePipe_[1], &byte, 1) < 0) return;
   }
 
   GraphWindow graph;
@@ -145,8 +194,9 @@ class Platform {
     // reports about one request, such as an event sent to a window that has
     // just been destroyed. Such an error leaves the program's own windows
     // intact, so it is ignored; SDL puts this handler back after its own
-    // temporary ones. A lost connection still ends the program.
+    // temporary ones. A lost connection is DisplayGone's.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    platformId_ = std::this_thread::get_id();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -158,6 +208,8 @@ class Platform {
       started.set_value(false);
       return;
     }
+    // After SDL's start-up, which may put handlers of its own.
+    XSetIOErrorHandler(DisplayGone);
     running_ = true;
     {
       std::lock_guard<std::mutex> guard(queueLock_);
@@ -198,6 +250,11 @@ class Platform {
     DestroyForm();
     if (audio) SDL_CloseAudioDevice(audio);
     running_ = false;
+    {
+      std::lock_guard<std::mutex> guard(stateLock_);
+      finished_ = true;
+    }
+    stateCv_.notify_all();
     // No SDL_Quit: the thread ends only as the program ends, and SDL_Quit
     // would unload the X libraries it opened while their allocations are
     // still owned by the connection the process is about to drop anyway.
@@ -224,15 +281,20 @@ class Platform {
   }
 
  public:
+  // The drawing's lock is never held across a call that reaches the display:
+  // a connection lost there would stop this thread with the lock held.
   void DestroyGraph() {
-    std::lock_guard<std::mutex> guard(surface.lock);
-    picture.wanted = false;
-    picture.ready = false;
-    picture.pixels.clear();
-    if (graph.whole) SDL_FreeSurface(graph.whole);
-    if (graph.indexed) SDL_FreeSurface(graph.indexed);
-    if (graph.window) SDL_DestroyWindow(graph.window);
+    const GraphWindow gone = graph;
     graph = GraphWindow{};
+    {
+      std::lock_guard<std::mutex> guard(surface.lock);
+      picture.wanted = false;
+      picture.ready = false;
+      picture.pixels.clear();
+    }
+    if (gone.whole) SDL_FreeSurface(gone.whole);
+    if (gone.indexed) SDL_FreeSurface(gone.indexed);
+    if (gone.window) SDL_DestroyWindow(gone.window);
   }
 
   void DestroyForm() {
@@ -425,6 +487,8 @@ class Platform {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           input::PushExtended(input::CloseCode);  // the window stays open
+          ++closeRequests_;
+          Wake();
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           graph.exposed = true;
@@ -504,9 +568,18 @@ class Platform {
 
   std::mutex startLock_;
   std::thread* thread_ = nullptr;
+  std::thread::id platformId_;
   bool videoOk_ = false;
   std::atomic<bool> running_{false};
   std::atomic<bool> quit_{false};
+  std::atomic<bool> lost_{false};
+  std::atomic<long> closeRequests_{0};
+  int wakePipe_[2] = {-1, -1};
+  // Guards finished_ and every Call's completion; its condition also wakes on
+  // a lost display.
+  std::mutex stateLock_;
+  std::condition_variable stateCv_;
+  bool finished_ = false;
   std::mutex queueLock_;
   bool accepting_ = false;
   std::deque<std::function<void()>> queue_;
@@ -560,19 +633,25 @@ bool OpenGraph(const std::string& title) {
     if (!w) return;
     int width = 0, height = 0;
     SDL_GetWindowSize(w, &width, &height);
-    std::lock_guard<std::mutex> guard(surface.lock);
-    surface.Reset(width, height);
-    picture.pixels.assign(surface.pixels.size(), 0);
-    SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormatFrom(
-        surface.pixels.data(), width, height, 8, width, SDL_PIXELFORMAT_INDEX8);
-    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(
-        picture.pixels.data(), width, height, 8, width, SDL_PIXELFORMAT_INDEX8);
+    SDL_Surface* indexed = nullptr;
+    SDL_Surface* whole = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(surface.lock);
+      surface.Reset(width, height);
+      picture.pixels.assign(surface.pixels.size(), 0);
+      indexed = SDL_CreateRGBSurfaceWithFormatFrom(surface.pixels.data(), width, height, 8, width,
+                                                   SDL_PIXELFORMAT_INDEX8);
+      whole = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), width, height, 8, width,
+                                                 SDL_PIXELFORMAT_INDEX8);
+      if (!indexed || !whole) {
+        surface.Reset(0, 0);
+        picture.pixels.clear();
+      }
+    }
     if (!indexed || !whole) {
       if (indexed) SDL_FreeSurface(indexed);
       if (whole) SDL_FreeSurface(whole);
       SDL_DestroyWindow(w);
-      surface.Reset(0, 0);
-      picture.pixels.clear();
       return;
     }
     SDL_Color colours[16];
@@ -637,6 +716,37 @@ bool SaveFormPng(const std::string& path) {
     ok = png::WriteRgb(path, P().form.form->Width(), P().form.form->Height(), P().form.rgb.data());
   });
   return ok;
+}
+
+bool DisplayLost() { return P().Lost(); }
+
+ConsoleWait WaitForConsoleLine() {
+  Platform& p = P();
+  const long closes = p.CloseRequests();
+  const int wake = p.WakeFd();  // -1 without a platform thread: poll skips it
+  for (;;) {
+    if (p.Lost()) return ConsoleWait::DisplayLost;
+    if (p.CloseRequests() != closes) return ConsoleWait::CloseRequest;
+    pollfd f[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
+    if (poll(f, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return ConsoleWait::Line;
+    }
+    if (f[1].revents & POLLIN) {
+      char drained[64];
+      while (read(wake, drained, sizeof drained) > 0) {
+      }
+      continue;
+    }
+    if (f[0].revents == 0) continue;
+    // A byte at a time, straight from the descriptor: nothing may wait in a
+    // buffer where poll cannot see it. End of input or a closed input ends
+    // the wait as a line does: there is nobody to wait for.
+    char c;
+    const ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0 || c == '\n') return ConsoleWait::Line;
+  }
 }
 
 bool PlayTone(int frequency, int duration_ms) {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/wingraph.h"
+
 namespace forms {
 class Form;
 }
@@ -29,5 +31,12 @@ void CloseForm();
 bool SaveFormPng(const std::string& path);
 // Plays a tone on the default audio device; false when there is none.
 bool PlayTone(int frequency, int duration_ms);
+// True once the connection to the display is gone (the server stopped, the
+// window killed). The platform thread stops for good at that moment: every
+// call above returns at once from then on, without touching the display.
+bool DisplayLost();
+// Reads one line of standard input, or up to its end; returns early on a
+// close request on the graphics window or when the display is lost.
+ConsoleWait WaitForConsoleLine();
 
 }  // namespace wingraph::window

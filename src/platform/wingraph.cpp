@@ -455,6 +455,11 @@ bool KeyPressed() {
 char ReadKey() { return static_cast<char>(input::PopKey()); }
 void ClearKeyBuffer() { input::ClearKeys(); }
 
+// ---- the display and the console -------------------------------------------------------
+
+bool DisplayLost() { return window::DisplayLost(); }
+ConsoleWait WaitForConsoleLine() { return window::WaitForConsoleLine(); }
+
 // ---- mouse -----------------------------------------------------------------------------
 
 bool PollMouseEvent(MouseEventType& event) { return input::PeekMouse(event); }

@@ -183,10 +183,26 @@ void PutImage(int x, int y, const void* bitmap, int mode);
 // ---- keyboard -------------------------------------------------------------------
 // The key ring holds at most 31 characters; when full, the oldest character
 // (or the oldest 0-and-code pair of an extended key) is dropped. Extended keys
-// give 0 followed by a code; the window's close command gives 0 then 107.
+// give 0 followed by a code; the window's close command gives 0 then
+// CloseKeyCode. Once the display is lost KeyPressed is always true, so that
+// every polling loop looks at DisplayLost, and ReadKey no longer waits (it
+// gives 0 when the ring is empty).
+constexpr unsigned char CloseKeyCode = 107;
 bool KeyPressed();  // never waits
 char ReadKey();     // waits for a character; compare as unsigned char
 void ClearKeyBuffer();
+
+// ---- the display and the console --------------------------------------------------
+// True once the connection to the display is gone (the X server stopped, the
+// window killed): nothing is shown any more, and the program has to end.
+bool DisplayLost();
+// Why WaitForConsoleLine returned.
+enum class ConsoleWait { Line, CloseRequest, DisplayLost };
+// Waits for one line on standard input (Enter on the console), or its end.
+// With a window it also returns when the graphics window gets a close
+// request or the display is lost, so a wait for the console never outlives
+// the window the user sees.
+ConsoleWait WaitForConsoleLine();
 
 // ---- mouse ------------------------------------------------------------------------
 // Every move, press, release and wheel turn in the window goes into a ring of

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -14,6 +15,7 @@
 
 #include "circuits/circuitos.h"
 #include "proceso.h"
+#include "xclient.h"
 #include "xwd.h"
 
 namespace {
@@ -33,21 +35,29 @@ constexpr int AREA3[4] = {431, 431, 766, 742};
 
 class Ventana : public ::testing::Test {
  protected:
+  // Starts an X server in `servidor`; its display name, or "" when none starts.
+  static std::string SERVIDOR(proceso::TPROCESO& servidor) {
+    // -displayfd makes the server pick a free display and tell us its number.
+    // Without -noreset the server resets whenever its last client leaves, and
+    // a program that connects then (SDL looks at the display once before it
+    // connects for good) finds no display.
+    if (!servidor.INICIAR({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
+                           "tcp", "-noreset"}) ||
+        !servidor.ESPERARSALIDA("\n", 60.0))
+      return "";
+    return ":" + servidor.SALIDA.substr(0, servidor.SALIDA.find('\n'));
+  }
+
   static void SetUpTestSuite() {
     servidor_ = std::make_unique<proceso::TPROCESO>();
-    // -displayfd makes the server pick a free display and tell us its number.
-    if (!servidor_->INICIAR({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp"}) ||
-        !servidor_->ESPERARSALIDA("\n", 60.0)) {
-      servidor_.reset();
-      return;
-    }
-    pantalla_ = ":" + servidor_->SALIDA.substr(0, servidor_->SALIDA.find('\n'));
+    comun_ = SERVIDOR(*servidor_);
+    if (comun_.empty()) servidor_.reset();
   }
   static void TearDownTestSuite() { servidor_.reset(); }
 
   void SetUp() override {
     if (!servidor_) GTEST_SKIP() << "no X server could be started (Xvfb)";
+    pantalla_ = comun_;
     dir_ = std::make_unique<proceso::TDIRECTORIO>("ventana");
   }
 
@@ -211,7 +221,8 @@ class Ventana : public ::testing::Test {
   }
 
   static inline std::unique_ptr<proceso::TPROCESO> servidor_;
-  static inline std::string pantalla_;
+  static inline std::string comun_;  // the display of servidor_
+  std::string pantalla_;             // the display this test uses
   std::unique_ptr<proceso::TDIRECTORIO> dir_;
 };
 
@@ -533,5 +544,152 @@ TEST_F(Ventana, FatalErrorReportReachesStandardOutput) {
   ASSERT_TRUE(p.ESPERAR(120.0));
   EXPECT_EQ(p.CODIGO, 1) << p.ERRORES;
 }
+
+// ---- the end of the program: close request, window killed, X server stopped ----
+
+// Where the program stands when the event comes.
+enum class ESTADO { LANZADOR, BARRIDO, PAUSA, CREDITOS, ESPERAENTER };
+// The close button (the window manager's WM_DELETE_WINDOW), `xdotool
+// windowkill` (the server drops the program's connection) and the X server
+// itself going away.
+enum class EVENTO { CIERRE, MATAR, SERVIDOR };
+
+struct TCASO {
+  int CIRCUITO;  // 0: the launcher alone; 01 has no states, 10 (LC filter) has
+  ESTADO EN;
+  EVENTO SUCESO;
+};
+
+std::string NOMBRECASO(const ::testing::TestParamInfo<TCASO>& i) {
+  static const char* const estados[] = {"LauncherIdle", "MidSweep", "Paused", "Credits",
+                                        "WaitingForEnter"};
+  static const char* const eventos[] = {"CloseRequest", "WindowKilled", "XServerStopped"};
+  return (i.param.CIRCUITO ? "Sim" + std::string(i.param.CIRCUITO < 10 ? "0" : "") +
+                                 std::to_string(i.param.CIRCUITO) + "_"
+                           : "") +
+         estados[int(i.param.EN)] + "_" + eventos[int(i.param.SUCESO)];
+}
+
+void PrintTo(const TCASO& c, std::ostream* os) { *os << NOMBRECASO({c, 0}); }
+
+std::vector<TCASO> CASOSCIERRE() {
+  std::vector<TCASO> casos;
+  for (EVENTO e : {EVENTO::CIERRE, EVENTO::MATAR, EVENTO::SERVIDOR}) {
+    casos.push_back({0, ESTADO::LANZADOR, e});
+    casos.push_back({1, ESTADO::BARRIDO, e});
+    for (ESTADO s : {ESTADO::BARRIDO, ESTADO::PAUSA, ESTADO::CREDITOS, ESTADO::ESPERAENTER})
+      casos.push_back({10, s, e});
+  }
+  return casos;
+}
+
+// Each case has an X server of its own, since some stop it.
+class Cierre : public Ventana, public ::testing::WithParamInterface<TCASO> {
+ protected:
+  static void SetUpTestSuite() {}
+  static void TearDownTestSuite() {}
+
+  void SetUp() override {
+    propio_ = std::make_unique<proceso::TPROCESO>();
+    pantalla_ = SERVIDOR(*propio_);
+    if (pantalla_.empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
+    dir_ = std::make_unique<proceso::TDIRECTORIO>("cierre");
+  }
+
+  // The oscillograph's square as it stands on the screen.
+  std::vector<std::uint32_t> CUADRADO() const {
+    const xwd::TIMAGEN im = CAPTURA();
+    std::vector<std::uint32_t> v;
+    for (int y = 0; y < ALTO && im.ANCHO == ANCHO; ++y)
+      for (int x = 0; x < ALTO; ++x) v.push_back(im.EN(x, y));
+    return v;
+  }
+
+  // Brings the running circuit into the state; false when it does not get there.
+  bool LLEVARA(ESTADO estado, const std::string& grafica, proceso::TPROCESO& p) {
+    switch (estado) {
+      case ESTADO::PAUSA: {
+        // At 1/100 of real time the beam moves from one screenshot to the
+        // next; paused, the square stands still. A click that falls between
+        // two polling passes is not seen, so click until it stands.
+        TECLEAR(grafica, "minus minus minus minus");
+        for (int clic = 0; clic < 5; ++clic) {
+          CLIC(grafica, ANCHO - 1 - 108, ALTO - 1 - 94);  // " PAUSA"
+          for (int i = 0; i < 10; ++i) {
+            const std::vector<std::uint32_t> a = CUADRADO();
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            if (!a.empty() && a == CUADRADO()) return true;
+          }
+        }
+        return false;
+      }
+      case ESTADO::CREDITOS: {
+        // The credits window is a white box over the oscillograph.
+        const auto abierta = [](const xwd::TIMAGEN& im) {
+          return CONTAR(im, 100, 150, 400, 350, 0xFCFCFC) > 40000;
+        };
+        for (int clic = 0; clic < 5; ++clic) {
+          CLIC(grafica, ANCHO - 1 - 78, 35);  // the emblem button
+          if (abierta(CAPTURARHASTA(abierta, 10.0))) return true;
+        }
+        return false;
+      }
+      case ESTADO::ESPERAENTER:
+        TECLEAR(grafica, "s");
+        return p.ESPERARSALIDA("Pulse Retorno para salir\n", 60.0);
+      default:
+        return true;
+    }
+  }
+
+  std::unique_ptr<proceso::TPROCESO> propio_;
+};
+
+// Every case ends by itself, with 0 after a close request (the circuit's own
+// exit; circuit 10's asks for Enter first unless it is already waiting for
+// it, and a close request answers that wait) and with 1 and one line on
+// standard error when the display is gone; never with a sanitizer's report.
+TEST_P(Cierre, EndsInOrder) {
+  const TCASO c = GetParam();
+  proceso::TPROCESO p;
+  std::string ventana;  // the window the event goes to
+  if (c.CIRCUITO == 0) {
+    ASSERT_TRUE(p.INICIAR({KORVEL_BIN}, ENTORNO(), *dir_));
+    ventana = BUSCARVENTANA("Form1");
+  } else {
+    ventana = ARRANCAR(p, KORVEL_BIN, c.CIRCUITO == 1 ? 48 : 240, c.CIRCUITO == 1 ? 96 : 128);
+    ASSERT_NE(ventana, "");
+    ASSERT_EQ(ESPERARPANEL().ANCHO, ANCHO);
+    ASSERT_TRUE(LLEVARA(c.EN, ventana, p)) << NOMBRECASO({c, 0}) << ": state not reached\n"
+                                           << (p.LEER(), p.SALIDA + p.ERRORES);
+  }
+  ASSERT_NE(ventana, "") << p.SALIDA << p.ERRORES;
+  switch (c.SUCESO) {
+    case EVENTO::CIERRE:
+      ASSERT_TRUE(SendCloseRequest(pantalla_, std::stoul(ventana)));
+      break;
+    case EVENTO::MATAR:
+      X({"xdotool", "windowkill", ventana});
+      break;
+    case EVENTO::SERVIDOR:
+      propio_->MATAR();
+      break;
+  }
+  if (c.SUCESO == EVENTO::CIERRE && c.CIRCUITO == 10 && c.EN != ESTADO::ESPERAENTER) {
+    EXPECT_TRUE(p.ESPERARSALIDA("Pulse Retorno para salir\n", 60.0)) << p.SALIDA << p.ERRORES;
+    EXPECT_FALSE(p.ESPERAR(1.0)) << "circuit 10 ended without Enter on the console";
+    p.ESCRIBIR("\n");
+  }
+  ASSERT_TRUE(p.ESPERAR(120.0)) << "still running after the event\n" << p.SALIDA << p.ERRORES;
+  std::cout << "[ exit code ] " << NOMBRECASO({c, 0}) << ": " << p.CODIGO << "\n";
+  EXPECT_EQ(p.CODIGO, c.SUCESO == EVENTO::CIERRE ? 0 : 1) << p.SALIDA << p.ERRORES;
+  if (c.SUCESO != EVENTO::CIERRE) {
+    EXPECT_NE(p.ERRORES.find("Korvel: the display was lost.\n"), std::string::npos) << p.ERRORES;
+  }
+  EXPECT_EQ(p.ERRORES.find("Sanitizer"), std::string::npos) << p.ERRORES;
+  EXPECT_EQ(p.ERRORES.find("runtime error"), std::string::npos) << p.ERRORES;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabla, Cierre, ::testing::ValuesIn(CASOSCIERRE()), NOMBRECASO);
 
 }  // namespace

@@ -194,6 +194,50 @@ TEST_F(Polling, OneKeyPerPassExtendedKeysAndEnter) {
   EXPECT_EQ(teclasS.size(), 1u);
 }
 
+// The window's close request (0 then 107) ends the circuit through FIN, as
+// the exit button does, once the controls have had the pair; a 107 that is
+// a character of its own ("k"), or the code of another pair, does not.
+TEST_F(Polling, TheCloseRequestRunsTheExitProcedureAfterTheControls) {
+  struct Caso {
+    const char* nombre;
+    void (*teclear)();
+    int pasadas;
+    double k;  // K after the passes: the pair's "k" reaches the controls
+    int fines;
+  };
+  const Caso casos[] = {
+      {"close request", [] { headless::InjectClose(); }, 2, 4.0, 1},
+      {"typed k", [] { headless::InjectChar('k'); }, 1, 4.0, 0},
+      {"k after Delete's pair",
+       [] {
+         headless::InjectKey(headless::Key::Delete);
+         headless::InjectChar('k');
+       },
+       3, 4.0, 0},
+      {"close request after Delete's pair",
+       [] {
+         headless::InjectKey(headless::Key::Delete);
+         headless::InjectClose();
+       },
+       4, 4.0, 1},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    INIT();
+    double k = 5.0;
+    INSERT(new TCTRLNREALINC('k', 2, "K", "", 4, 1, 0.0, 9.0, 0.0, 1.0, k));
+    fines = 0;
+    c.teclear();
+    for (int i = 0; i < c.pasadas; ++i) {
+      EXPECT_EQ(fines, 0) << "pass " << i;
+      UCNTRLPESCA();
+    }
+    EXPECT_FALSE(wg::KeyPressed());
+    EXPECT_EQ(k, c.k);
+    EXPECT_EQ(fines, c.fines);
+  }
+}
+
 TEST_F(Polling, MouseOnAButtonThroughThePasses) {
   enum Paso { PULSA, SUELTA, MUEVE, PULSADER, SUELTADER };
   struct Accion_ {

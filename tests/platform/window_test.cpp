@@ -217,6 +217,31 @@ TEST_F(WindowTest, CloseGraphFromAnExitProcedureEndsCleanly) {
       testing::ExitedWithCode(3), "");
 }
 
+// The X server going away stops the platform thread for good and wakes
+// every wait of the drawing thread: nothing waits any more, nothing reaches
+// the dead connection, and the program still ends through its exit
+// procedures. (In a child with an X server of its own, which it stops.)
+TEST_F(WindowTest, ALostDisplayWakesEveryWaitAndTheProgramStillEnds) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atexit([] { CloseGraph(); });
+        InitGraph(Palette16Driver, FullScreenMode, "Korvel");
+        if (GraphResult() != grOk) std::_Exit(9);
+        ClearKeyBuffer();
+        if (DisplayLost() || KeyPressed()) std::_Exit(10);
+        xserver::Stop();
+        if (!WaitFor([] { return DisplayLost(); })) std::_Exit(11);
+        if (!KeyPressed() || ReadKey() != 0) std::_Exit(12);  // no wait for a key
+        if (WaitForConsoleLine() != ConsoleWait::DisplayLost) std::_Exit(13);
+        CloseGraph();
+        InitGraph(Palette16Driver, FullScreenMode, "Korvel");
+        if (GraphResult() != grNoWindow) std::_Exit(14);
+        std::exit(3);
+      },
+      testing::ExitedWithCode(3), "");
+}
+
 // The close request a window manager sends (WM_DELETE_WINDOW) queues 0 and
 // 107 and leaves the window open.
 TEST_F(WindowTest, CloseRequestQueuesAKeyPairAndKeepsTheWindow) {

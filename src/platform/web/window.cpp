@@ -319,6 +319,15 @@ bool PlayTone(int frequency, int duration_ms) {
   return true;
 }
 
+// The page is the display: it cannot be lost while the program runs.
+bool DisplayLost() { return false; }
+
+// The page's Enter button stands in for the console.
+ConsoleWait WaitForConsoleLine() {
+  page::WaitForEnter();
+  return ConsoleWait::Line;
+}
+
 }  // namespace wingraph::window
 
 namespace wingraph::page {
