@@ -88,12 +88,15 @@
       canvas('screen').hidden = true;
       canvas('form').hidden = false;
       state.screenOpen = false;
+      canvas('form').focus();
     },
     showForm(width, height) {
       const form = canvas('form');
       form.width = width;
       form.height = height;
       form.hidden = state.screenOpen;
+      // The launcher takes Tab, Space and Enter at once, as a desktop form does.
+      if (!form.hidden) form.focus();
     },
     closeForm() { canvas('form').hidden = true; },
     put(which, pixels, width, height, x, y, w, h) {
@@ -153,8 +156,14 @@
 
   let ending = false;
 
+  // The palette the page asks for (?paleta=proyector), handed to the program
+  // as its environment variable would be on the desktop.
+  const paleta = new URLSearchParams(window.location.search).get('paleta');
+
   function start() {
     ending = false;
+    // A fresh start is a new process: the last run's console lines go with it.
+    consoleBox.textContent = '';
     freshCanvases();
     state.sweeps = 0;
     state.screenOpen = false;
@@ -162,6 +171,7 @@
     state.starts += 1;
     createKorvel({
       korvelPage: page,
+      preRun: [function (module) { if (paleta) module.ENV.KORVEL_PALETA = paleta; }],
       print: line,
       printErr: function (text) { line(text); console.warn(text); },
       instantiateWasm: function (imports, done) {
