@@ -32,23 +32,6 @@ cytipos::EXTPROC RUNDE(int numero) {
   return c != nullptr ? c->RUN : nullptr;
 }
 
-// The screen outside the four trace areas (which hold the live traces and
-// the spectra, the simulation's own business), colour numbers row by row.
-std::vector<int> FUERADELASAREAS() {
-  std::vector<int> out;
-  for (int y = 0; y <= wg::GetMaxY(); ++y) {
-    for (int x = 0; x <= wg::GetMaxX(); ++x) {
-      bool area = false;
-      for (int k = 0; k < 4 && !area; ++k) {
-        const traxp::CUADRO& c = traxp::CANAL[k];
-        area = x >= c.XP1 && x <= c.XP2 && y >= c.YP1 && y <= c.YP2;
-      }
-      out.push_back(area ? -1 : headless::Pixel(x, y));
-    }
-  }
-  return out;
-}
-
 int DIFERENCIAS(const std::vector<int>& a, const std::vector<int>& b) {
   if (a.size() != b.size()) return -1;
   int n = 0;
@@ -103,38 +86,38 @@ void ROTULOSDEESCALA(int circuito) {
     for (const wg::TextOnScreen& t : wg::TextsOnScreen())
       if (t.x2 < c.XP1 && t.x1 >= c.XFP1 && t.y1 >= c.YP1 && t.y2 <= c.YP2) rotulo = t.text;
     ASSERT_FALSE(rotulo.empty()) << "circuit " << circuito << " channel " << k.CANAL;
+    // The cell's first column is the last of the frame on its left.
     auto tira = [&c] {
-      std::string s;
+      std::vector<int> s;
       for (int y = c.YP1; y <= c.YP2; ++y)
-        for (int x = c.XFP1; x < c.XP1; ++x) s.push_back(static_cast<char>(headless::Pixel(x, y)));
+        for (int x = c.XFP1 + 1; x < c.XP1; ++x) s.push_back(headless::Pixel(x, y));
       return s;
     };
-    const std::string visto = tira();
+    const std::vector<int> visto = tira();
     wg::SetFillStyle(wg::SolidFill, traxp::MARRON);
-    wg::Bar(c.XFP1, c.YP1, c.XP1 - 1, c.YP2);
+    wg::Bar(c.XFP1 + 1, c.YP1, c.XP1 - 1, c.YP2);
     traxp::ACTIVECANAL(k.CANAL);
     traxp::YLABEL(rotulo);
-    EXPECT_EQ(visto, tira()) << "circuit " << circuito << " channel " << k.CANAL << ": " << rotulo;
+    EXPECT_EQ(DIFERENCIAS(visto, tira()), 0) << "circuit " << circuito << " channel " << k.CANAL << ": " << rotulo;
   }
 }
 
-// Each case: keys typed at the start of a sweep, then the screen outside the
-// trace areas against a fresh run of the circuit with the parameters the
-// keys left (the panel and the frame drawn once, in that state).
-TEST(Pantalla, TextThatReplacesTextLeavesTheScreenAsAFreshRunDrawsIt) {
+// Each case: keys typed at the start of the second sweep; at the end, each
+// spectrum's scale label is the only text beside its frame, as if written
+// there afresh (the screen against a fresh run of the same state is the
+// process test LoteComando.ScreenAfterKeysIsTheScreenOfAFreshRun).
+TEST(Pantalla, ScaleLabelsHoldThePresentScaleOnly) {
   struct TCASO {
     const char* que;
     int circuito;
     std::string teclas;
   };
   const TCASO casos[] = {
-      {"04: P then p, 11[u] back to 9[u]", 4, "Pp"},
       {"04: P eleven times, the spectra change scale", 4, "PPPPPPPPPPP"},
       {"07: u1 down to 0.15", 7, "uuuuuuuuu"},
-      {"07: M-1 down, dtmin and the displays change", 7, "mmmmmmmm"},
-      {"08: R3 from 20.0 down to 2.0", 8, "rrrrrrrrrrrrrrrrrr"},
       {"09: R3 from 20.0 down to 2.0", 9, "rrrrrrrrrrrrrrrrrr"},
       {"10: first sweeps (no key): the spectra's scales settle", 10, ""},
+      {"11: C up, the filter's transient", 11, "CCCCCCCCCCCCCCCCCCCC"},
   };
   constexpr int kBarridos = 5;
   for (const TCASO& caso : casos) {
@@ -145,19 +128,14 @@ TEST(Pantalla, TextThatReplacesTextLeavesTheScreenAsAFreshRunDrawsIt) {
     barridosVistos = 0;
     tAnterior = 0.0;
     antesDeTeclear.clear();
-    corrida::TRESULTADO r = corrida::CORRER(run, kBarridos, PASOTECLEO);
+    const corrida::TRESULTADO r = corrida::CORRER(run, kBarridos, PASOTECLEO);
     ASSERT_EQ(r.BARRIDOS, kBarridos);
     EXPECT_TRUE(teclasPendientes.empty());
+    if (!caso.teclas.empty()) {
+      EXPECT_NE(PARAMETROS(), antesDeTeclear);
+    }
     ROTULOSDEESCALA(caso.circuito);
-    const std::vector<int> tecleada = FUERADELASAREAS();
-    const std::vector<double> antes = antesDeTeclear;
-    if (!caso.teclas.empty()) EXPECT_NE(PARAMETROS(), antes) << "the keys changed nothing";
-
-    r = corrida::CORRER(run, kBarridos);
-    ASSERT_EQ(r.BARRIDOS, kBarridos);
-    ROTULOSDEESCALA(caso.circuito);
-    EXPECT_EQ(DIFERENCIAS(tecleada, FUERADELASAREAS()), 0);
-    RESTAURAR(antes);
+    RESTAURAR(antesDeTeclear);
   }
 }
 
@@ -215,7 +193,9 @@ TEST(Pantalla, PanelLinesLieApartInsideTheScreenAt1024x768) {
     EXPECT_EQ(static_cast<int>(panel.size()), lineas + 2);
     for (const TCAJA& a : panel) {
       for (const TCAJA& b : textos)
-        if (a.x1 != b.x1 || a.y1 != b.y1) EXPECT_FALSE(SECRUZAN(a, b)) << a.que << " / " << b.que;
+        if (a.x1 != b.x1 || a.y1 != b.y1) {
+          EXPECT_FALSE(SECRUZAN(a, b)) << a.que << " / " << b.que;
+        }
       for (const TCAJA& b : botones) EXPECT_FALSE(SECRUZAN(a, b)) << a.que << " / a button";
     }
   }
@@ -326,7 +306,9 @@ TEST(Pantalla, ProjectorPaletteKeepsTextsAndTracesReadable) {
       char clave[160];
       std::snprintf(clave, sizeof clave, "%2d on %2d  %s", par.first, par.second, que.c_str());
       (p == 0 ? tabla[clave].first : tabla[clave].second) = r;
-      if (pal == paleta::PROYECTOR) EXPECT_GE(r, kMinimo) << clave;
+      if (pal == paleta::PROYECTOR) {
+        EXPECT_GE(r, kMinimo) << clave;
+      }
     }
     if (pal != paleta::PROYECTOR) continue;
     const double rejilla = LUMINANCIA(wg::PaletteColour(traxp::COLORAUXILIAR));
