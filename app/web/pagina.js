@@ -16,6 +16,10 @@
     sweeps: 0,         // sweeps of the circuit running now
     screenOpen: false,
     waitingForEnter: false,
+    // At full speed: pictures of whole sweeps shown, and for each picture
+    // caught in a sweep, the milliseconds since the screen was shown before.
+    wholePictures: 0,
+    partialPictures: [],
   };
 
   let compiled = null;  // the WebAssembly module, compiled once
@@ -128,6 +132,10 @@
       });
     },
     sweeps(count) { state.sweeps = count; },
+    presented(whole, ms) {
+      if (whole) state.wholePictures += 1;
+      else if (state.partialPictures.length < 1000) state.partialPictures.push(ms);
+    },
   };
 
   // The previous run's event handlers go with its canvases.

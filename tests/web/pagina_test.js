@@ -198,13 +198,17 @@ test('circuit 01 from the launcher\'s keyboard; frames, panel, keys and displays
   assert.equal(missingFrame(pic), '');
   assert.ok(count(pic, PANEL_X, 0, WIDTH - 1, HEIGHT - 1, AMARILLO) > 200, 'the panel has its lines');
 
-  // At full speed every picture the page shows is a whole sweep: the live
-  // current (red, channel 1) reaches the right edge of its frame each time.
-  for (let i = 0; i < 12; ++i) {
-    const p = await screen(browser);
-    assert.ok(count(p, 370, 432, 382, 740, 4) > 0, `picture ${i} shows a part-drawn sweep`);
-    await new Promise((r) => setTimeout(r, 37));
+  // At full speed the page shows whole sweeps: pictures handed over at a
+  // sweep's end, in which the live current (red, channel 1) reaches the right
+  // edge of its frame. A picture caught in a sweep is shown only when a tenth
+  // of a second has passed without one (a slow sweep on a loaded machine).
+  const seen = await browser.evaluate('({ whole: window.korvel.wholePictures, partial: window.korvel.partialPictures })');
+  assert.ok(seen.whole > 0, 'no whole sweep shown');
+  for (const ms of seen.partial) assert.ok(ms >= 100, `a part-drawn sweep shown ${ms.toFixed(1)} ms after the last picture`);
+  if (seen.partial.length === 0) {
+    assert.ok(count(pic, 370, 432, 382, 740, 4) > 0, 'the picture shows a part-drawn sweep');
   }
+  console.log(`# full speed: ${seen.whole} whole pictures, ${seen.partial.length} caught in a slow sweep`);
 
   // The panel (parameters and displays) reads pixel for pixel as the desktop's.
   const before = desktop(1, 3);

@@ -38,6 +38,12 @@ EM_JS(void, korvel_put, (int which, const std::uint8_t* rgba, int width, int hei
 EM_JS(void, korvel_beep, (int frequency, int duration_ms), {
   Module.korvelPage.beep(frequency, duration_ms);
 });
+// What the page shows at full speed, for those who watch it (the page test):
+// a whole sweep's picture, or one caught in a sweep, with the milliseconds
+// since the screen was last presented.
+EM_JS(void, korvel_presented, (int whole, double ms), {
+  Module.korvelPage.presented(whole, ms);
+});
 // A macrotask, not a timer: nested timers are held back to 4 ms each, which
 // would cost a sixth of every frame.
 EM_ASYNC_JS(void, korvel_yield, (), {
@@ -366,13 +372,16 @@ void FrameCheckpoint() {
       GetPresentation() == Presentation::WholePictures ? kPictureWaitMs : window::kFrameMs;
   if (now - shown.lastFrame < wait) return;
   window::Present();
+  if (GetPresentation() == Presentation::WholePictures) korvel_presented(0, now - shown.lastFrame);
   korvel_yield();
   shown.lastFrame = emscripten_get_now();
 }
 
 void WholePicture() {
-  if (emscripten_get_now() - shown.lastFrame < window::kFrameMs) return;
+  const double now = emscripten_get_now();
+  if (now - shown.lastFrame < window::kFrameMs) return;
   window::Present();
+  korvel_presented(1, now - shown.lastFrame);
   ++detail::picture.handedOver;
   ++detail::picture.shown;
   korvel_yield();
