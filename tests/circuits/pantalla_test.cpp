@@ -139,6 +139,39 @@ TEST(Pantalla, ScaleLabelsHoldThePresentScaleOnly) {
   }
 }
 
+// V in a running circuit switches to the projector palette: the panel's
+// lines on black boxes at once, with the caption's second line saying so,
+// the titles in white, and after a sweep the grid and the traces in the
+// projector's numbers (nothing left in the program's own dark blue in the
+// trace areas). V again goes back.
+TEST(Pantalla, KeyVSwitchesThePaletteInARunningCircuit) {
+  const cytipos::EXTPROC run = RUNDE(4);
+  ASSERT_NE(run, nullptr);
+  ASSERT_EQ(paleta::ACTUAL(), paleta::PROPIA);
+  teclasPendientes = "V";
+  barridosVistos = 0;
+  tAnterior = 0.0;
+  antesDeTeclear.clear();
+  ASSERT_EQ(corrida::CORRER(run, 4, PASOTECLEO).BARRIDOS, 4);
+  EXPECT_EQ(paleta::ACTUAL(), paleta::PROYECTOR);
+  bool cartel = false;
+  for (const wg::TextOnScreen& t : wg::TextsOnScreen()) {
+    cartel |= t.text == "V: paleta proyector";
+    if (t.x1 > wg::GetMaxY() && t.colour == ucntrl::COLORTEXTO) {
+      EXPECT_EQ(t.background, traxp::NEGRO) << t.text;
+    }
+    if (t.text == "Idc") {
+      EXPECT_EQ(t.colour, traxp::BLANCO);
+    }
+  }
+  EXPECT_TRUE(cartel);
+  for (int k = 0; k < 4; ++k) {
+    const traxp::CUADRO& c = traxp::CANAL[k];
+    EXPECT_EQ(corrida::COLORES(c.XP1, c.YP1, c.XP2, c.YP2)[traxp::AZUL], 0) << "channel " << k;
+  }
+  paleta::FIJAR(paleta::PROPIA);
+}
+
 // ---- layout -------------------------------------------------------------------
 
 struct TCAJA {
