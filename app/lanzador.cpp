@@ -7,6 +7,7 @@
 #include "platform/descriptors.h"
 #include "platform/forms.h"
 #include "platform/wingraph.h"
+#include "scope/paleta.h"
 
 namespace lanzador {
 
@@ -41,8 +42,10 @@ const circuitos::TENTRADACIRCUITO* ENTRADA(const TABLACIRCUITOS& tabla, int nume
 
 }  // namespace
 
+std::string BOTONPALETA() { return "Paleta " + paleta::NOMBRE(paleta::ACTUAL()); }
+
 forms::Form& CREARFORM1(const TABLACIRCUITOS& tabla) {
-  forms::Form& FORM1 = forms::Application::CreateForm(600, 491, 385, 250, "Form1");
+  forms::Form& FORM1 = forms::Application::CreateForm(600, 491, 385, 250, "Korvel");
   const forms::FontSpec normal;
   FORM1.AddStaticText({48, 48, 144, 24, "Simulador Korvel", normal});
   FORM1.AddStaticText(40, 16, 512, 33, "Simulaciones Brusquet", {"Arial", -27, true},
@@ -62,6 +65,13 @@ forms::Form& CREARFORM1(const TABLACIRCUITOS& tabla) {
     });
   }
   FORM1.AddStaticText({48, 64, 176, 17, "Instrucciones en README.md", normal});
+  // The palette the circuits will draw in, chosen before one starts (in a
+  // running circuit its key changes it); last in the tab order.
+  const int indice = static_cast<int>(FORM1.Buttons().size());
+  FORM1.AddButton(240, 192, 110, 25, BOTONPALETA(), [&FORM1, indice] {
+    paleta::FIJAR(paleta::SIGUIENTE(paleta::ACTUAL()));
+    FORM1.SetButtonCaption(indice, BOTONPALETA());
+  });
   return FORM1;
 }
 
@@ -70,6 +80,7 @@ int PROGRAMA(const TABLACIRCUITOS& tabla) {
   // number and receive the fatal report meant for standard output.
   descriptors::OpenClosedOnDevNull();
   circuitos::INICIARMODULOS();
+  paleta::DESDEENTORNO();
   forms::RequireDerivedFormResource = true;
   forms::Application::Initialize();
   CREARFORM1(tabla);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "circuits/circuitos.h"
 #include "platform/forms.h"
@@ -12,8 +13,10 @@ namespace lanzador {
 using TABLACIRCUITOS = std::array<circuitos::TENTRADACIRCUITO, 10>;
 
 // Creates the launcher form (TFORM1; the application's one form, FORM1) with
-// its texts and one button per circuit of the table.
+// its texts, one button per circuit of the table and, last, the button that
+// chooses the palette (its caption names the present one).
 forms::Form& CREARFORM1(const TABLACIRCUITOS& tabla);
+std::string BOTONPALETA();
 
 // The main program: module start-up, then the form and the application loop
 // until the form is closed (a circuit's end procedure ends the program

@@ -29,6 +29,7 @@
 #include "platform/descriptors.h"
 #include "platform/headless.h"
 #include "platform/wingraph.h"
+#include "scope/paleta.h"
 #include "scope/traxp.h"
 
 namespace lote {
@@ -1135,6 +1136,7 @@ bool TECLASPARAVALOR(const ucntrl::TCTRL& control, double valor, int& teclas, st
 std::string USO() {
   return "usage: korvel-batch CIRCUIT [--sweeps N] [--keys SCRIPT] [--set KEY=VALUE]...\n"
          "                    [--vary KEY=FROM:TO:STEP] [--png FILE] [--csv FILE] [--no-draw]\n"
+         "                    [--paleta propia|proyector]\n"
          "  CIRCUIT        1, 2, 4..11 (also 01 or Sim01)\n"
          "  --sweeps N     sweeps to run, N >= 1 (default 3; with --vary: until the\n"
          "                 displays settle, 3 to 200)\n"
@@ -1146,7 +1148,8 @@ std::string USO() {
          "  --png FILE     the screen at the end of the last sweep (with --vary: the chart)\n"
          "  --csv FILE     every memory's last window and spectrum (with --vary: one\n"
          "                 row per value with every parameter and display)\n"
-         "  --no-draw      time the simulation without drawing (not with --png)\n";
+         "  --no-draw      time the simulation without drawing (not with --png)\n"
+         "  --paleta P     the colours: propia (default) or proyector\n";
 }
 
 bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::string& error) {
@@ -1158,7 +1161,7 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
   for (std::size_t i = 0; i < argumentos.size(); ++i) {
     const std::string& a = argumentos[i];
     const bool conValor = a == "--sweeps" || a == "--keys" || a == "--png" || a == "--csv" ||
-                          a == "--set" || a == "--vary";
+                          a == "--set" || a == "--vary" || a == "--paleta";
     if (conValor && i + 1 >= argumentos.size()) {
       error = a + " needs a value";
       return false;
@@ -1209,6 +1212,13 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
       if (!VARIACION(argumentos[++i], o.VARIAR, error)) return false;
     } else if (a == "--no-draw") {
       o.SINDIBUJO = true;
+    } else if (a == "--paleta") {
+      paleta::TPALETA p;
+      if (!paleta::PORNOMBRE(argumentos[++i], p)) {
+        error = "--paleta takes propia or proyector, not '" + argumentos[i] + "'";
+        return false;
+      }
+      o.PALETA = argumentos[i];
     } else if (!a.empty() && a[0] == '-') {
       error = "unknown option " + a;
       return false;
@@ -1266,6 +1276,8 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
 
 int EJECUTAR(const OPCIONES& opciones, std::ostream& salida, std::string& error) {
   PREPARAR();
+  paleta::DESDEENTORNO();
+  if (paleta::TPALETA p; paleta::PORNOMBRE(opciones.PALETA, p)) paleta::FIJAR(p);
   if (opciones.VARIAR.LETRA != 0) return EJECUTARVARIAR(opciones, salida, error);
 
   CORRER(opciones, opciones.FIJAR, nullptr);

@@ -46,6 +46,9 @@ struct OPCIONES {
   std::string PNG;
   std::string CSV;
   bool SINDIBUJO = false;
+  // --paleta: the palette's name as paleta takes it; empty: KORVEL_PALETA or
+  // the program's own.
+  std::string PALETA;
 };
 
 // A --vary run without --sweeps: each point runs at least BARRIDOSMINIMOS

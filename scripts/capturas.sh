@@ -22,3 +22,7 @@ for n in 01 02 04 05 06 07 08 09 10 11; do
   esac
 done
 rm -f "$out/.err"
+# The guide's example of the projector palette.
+KORVEL_VIDEO=headless KORVEL_SCREEN=1024x768 "$batch" 11 --sweeps 25 --paleta proyector \
+  --png "$out/sim11-proyector.png" > /dev/null < /dev/null
+echo "capturas: $out/sim11-proyector.png"

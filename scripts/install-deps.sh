@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   xvfb xdotool x11-apps x11-utils libx11-dev
   emscripten node-acorn nodejs chromium
+  python3-markdown
 )
 
 missing=()

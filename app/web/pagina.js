@@ -16,6 +16,10 @@
     sweeps: 0,         // sweeps of the circuit running now
     screenOpen: false,
     waitingForEnter: false,
+    // At full speed: pictures of whole sweeps shown, and for each picture
+    // caught in a sweep, the milliseconds since the screen was shown before.
+    wholePictures: 0,
+    partialPictures: [],
   };
 
   let compiled = null;  // the WebAssembly module, compiled once
@@ -88,12 +92,15 @@
       canvas('screen').hidden = true;
       canvas('form').hidden = false;
       state.screenOpen = false;
+      canvas('form').focus();
     },
     showForm(width, height) {
       const form = canvas('form');
       form.width = width;
       form.height = height;
       form.hidden = state.screenOpen;
+      // The launcher takes Tab, Space and Enter at once, as a desktop form does.
+      if (!form.hidden) form.focus();
     },
     closeForm() { canvas('form').hidden = true; },
     put(which, pixels, width, height, x, y, w, h) {
@@ -125,6 +132,10 @@
       });
     },
     sweeps(count) { state.sweeps = count; },
+    presented(whole, ms) {
+      if (whole) state.wholePictures += 1;
+      else if (state.partialPictures.length < 1000) state.partialPictures.push(ms);
+    },
   };
 
   // The previous run's event handlers go with its canvases.
@@ -153,8 +164,14 @@
 
   let ending = false;
 
+  // The palette the page asks for (?paleta=proyector), handed to the program
+  // as its environment variable would be on the desktop.
+  const paleta = new URLSearchParams(window.location.search).get('paleta');
+
   function start() {
     ending = false;
+    // A fresh start is a new process: the last run's console lines go with it.
+    consoleBox.textContent = '';
     freshCanvases();
     state.sweeps = 0;
     state.screenOpen = false;
@@ -162,6 +179,7 @@
     state.starts += 1;
     createKorvel({
       korvelPage: page,
+      preRun: [function (module) { if (paleta) module.ENV.KORVEL_PALETA = paleta; }],
       print: line,
       printErr: function (text) { line(text); console.warn(text); },
       instantiateWasm: function (imports, done) {

@@ -187,6 +187,28 @@ void INICIO() {
   }
 }
 
+namespace {
+
+// The titles and labels INICIO writes, written again in place of
+// themselves (after a change of palette).
+void ROTULOS() {
+  const TCIRCUITO& c = *ACTIVO;
+  const int activo = traxp::ACTIVO;
+  for (const TCANALTIEMPO& k : c.CANALESTIEMPO) {
+    traxp::ACTIVECANAL(k.CANAL);
+    traxp::YLABEL(k.YLABEL);
+    traxp::TITULO(k.TITULO);
+  }
+  for (const TCANALESPECTRO& k : c.CANALESESPECTRO) {
+    traxp::ACTIVECANAL(k.CANAL);
+    traxp::TITULO(k.TITULO);
+    traxp::XLABEL(k.XLABEL);
+  }
+  traxp::ACTIVO = activo;
+}
+
+}  // namespace
+
 void PESCA() {
   const TCIRCUITO& c = *ACTIVO;
   LLAMAR(OBSERVADOR.PASO);
@@ -242,6 +264,7 @@ void EJECUTAR(const TCIRCUITO& circuito) {
   CREARMEMORIAS(circuito);
   LLAMAR(circuito.PREPARACION);
   ucntrl::INIT();
+  ucntrl::USRROTULOS = ROTULOS;
   CREARPANEL(circuito);
 
   simul2::PASEO();

@@ -145,21 +145,24 @@ const esqueleto::TCIRCUITO& DESCRIPCION() {
     };
     d.TIEMPOACERO = true;
     d.MEDIDAS = {&DISTORSION, &R1, &R3, &R5, &R7, &R9, &R11};
+    // Fourteen lines between the credits button and the pause and exit
+    // buttons of a 768-pixel-high screen (rows 0 to 17 fit there), in the
+    // order the panel lists them, the exit line last.
     d.PANEL = {
         entrada::TEXTO(1, "CONTROLES:"),
-        entrada::PROCEDIMIENTO('s', 22, "Retorno) = Salir"),
+        entrada::PROCEDIMIENTO('s', 17, "Retorno) = Salir"),
         entrada::NREAL('r', 3, "R:", "[ohm]", 6, 1, RMIN, RMAX, 20.0, 1.0, R00),
         entrada::NREAL('l', 4, "L:", "[Hy]", 8, -3, 0.01, 0.1, 0.001, 0.001, L00),
         entrada::NREAL('c', 5, "C:", "[F]", 8, -3, 1e-06, 0.0001, 1.0, 1e-06, C00),
-        entrada::DISPLAY(7, "f filtro:", "Hz", 6, 0, FFILTRO),
-        entrada::NENTERO('p', 9, "Frec.Pul.:", "[u]", 7, PMIN, PMAX, 3, 2, P),
-        entrada::NREAL('m', 10, "Ind.Mod.:", "[pu]", 7, 3, 0.3, 0.95, 0.3, 0.1, M),
-        entrada::DISPLAY(13, "Dst.V9-V12:", "[pu]", 7, 3, DISTORSION),
-        entrada::DISPLAY(15, "U3/U1:", "[pu]", 7, 3, R3),
-        entrada::DISPLAY(16, "U5/U1:", "[pu]", 7, 3, R5),
-        entrada::DISPLAY(17, "U7/U1:", "[pu]", 7, 3, R7),
-        entrada::DISPLAY(18, "U9/U1:", "[pu]", 7, 3, R9),
-        entrada::DISPLAY(19, "U11/U1:", "[pu]", 7, 3, R11),
+        entrada::DISPLAY(6, "f filtro:", "Hz", 6, 0, FFILTRO),
+        entrada::NENTERO('p', 8, "Frec.Pul.:", "[u]", 7, PMIN, PMAX, 3, 2, P),
+        entrada::NREAL('m', 9, "Ind.Mod.:", "[pu]", 7, 3, 0.3, 0.95, 0.3, 0.1, M),
+        entrada::DISPLAY(11, "Dst.V9-V12:", "[pu]", 7, 3, DISTORSION),
+        entrada::DISPLAY(12, "U3/U1:", "[pu]", 7, 3, R3),
+        entrada::DISPLAY(13, "U5/U1:", "[pu]", 7, 3, R5),
+        entrada::DISPLAY(14, "U7/U1:", "[pu]", 7, 3, R7),
+        entrada::DISPLAY(15, "U9/U1:", "[pu]", 7, 3, R9),
+        entrada::DISPLAY(16, "U11/U1:", "[pu]", 7, 3, R11),
     };
     d.ESPERAENTER = true;
     return d;

@@ -168,15 +168,24 @@ void TEXTOS_CREDITOS() {
   wg::SetTextStyle(wg::CourierNewFont, wg::HorizDir, 0);
   wg::SetColor(1);
   wg::Circle(202, 154, 6);
-  TEXTO(191, 150, wg::CourierNewFont, 0, 1, CREDITO);
-  TEXTO(84, 163, wg::ArialFont, 2, 1, TITULO_COMPLETO);
-  TEXTO(119, 213, wg::CourierNewFont, 0, 0, "          Contribuyeron:");
-  TEXTO(119, 233, wg::CourierNewFont, 0, 1, CONTRIBUYENTE1);
-  TEXTO(119, 248, wg::CourierNewFont, 0, 1, CONTRIBUYENTE2);
-  TEXTO(184, 258, wg::TimesNewRomanFont, 2, 1, SIGLA);
-  TEXTO(119, 320, wg::CourierNewFont, 0, 0, INSTITUCION1);
-  TEXTO(119, 335, wg::CourierNewFont, 0, 0, INSTITUCION2);
-  TEXTO(119, 350, wg::CourierNewFont, 0, 0, LUGARYFECHA);
+  // Each line starts below the cell of the one above it: the fonts' cells
+  // are taller than their nominal sizes, and fixed steps let lines touch.
+  int y = 150;
+  const auto RENGLON = [&y](int X, int FUENTE, int TAMANO, int COLOR, const std::string& T) {
+    TEXTO(X, y, FUENTE, TAMANO, COLOR, T);
+    y += wg::TextHeight(T) + 2;
+  };
+  RENGLON(191, wg::CourierNewFont, 0, 1, CREDITO);
+  RENGLON(84, wg::ArialFont, 2, 1, TITULO_COMPLETO);
+  y = 213;
+  RENGLON(119, wg::CourierNewFont, 0, 0, "          Contribuyeron:");
+  RENGLON(119, wg::CourierNewFont, 0, 1, CONTRIBUYENTE1);
+  RENGLON(119, wg::CourierNewFont, 0, 1, CONTRIBUYENTE2);
+  RENGLON(184, wg::TimesNewRomanFont, 2, 1, SIGLA);
+  y = 320;
+  RENGLON(119, wg::CourierNewFont, 0, 0, INSTITUCION1);
+  RENGLON(119, wg::CourierNewFont, 0, 0, INSTITUCION2);
+  RENGLON(119, wg::CourierNewFont, 0, 0, LUGARYFECHA);
   FUENTEPANEL();
 }
 

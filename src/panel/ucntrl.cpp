@@ -14,6 +14,7 @@
 #include "panel/ritmo.h"
 #include "platform/headless.h"
 #include "platform/wingraph.h"
+#include "scope/paleta.h"
 #include "scope/traxp.h"
 
 namespace ucntrl {
@@ -55,17 +56,16 @@ struct TEXTOGUARDADO {
   }
 };
 
-// Clears the box (x1, y1)-(x2, y2) to the background colour and writes TEXTO
-// with its bottom-left corner at (x1, y2) in the panel's text colour.
-void CAJAYTEXTO(int x1, int y1, int x2, int y2, const std::string& TEXTO) {
-  wg::ViewPortType vp;
-  wg::GetViewSettings(vp);
-  wg::SetViewPort(x1, y1, x2, y2, true);
-  wg::ClearViewPort();
-  wg::SetViewPort(vp.x1, vp.y1, vp.x2, vp.y2, vp.clip);
+// Writes TEXTO at (x, y) by the present justification in the panel's text
+// colour, on a box of the background colour: the box goes with the text, so
+// a shorter text that replaces it leaves the panel as a fresh one would be.
+void CAJAYTEXTO(int x, int y, const std::string& TEXTO) {
   const int color = wg::GetColor();
+  const int caja = wg::GetTextBoxColor();
   wg::SetColor(COLORTEXTO);
-  wg::OutTextXY(x1, y2, TEXTO);
+  wg::SetTextBoxColor(wg::GetBkColor());
+  wg::OutTextXY(x, y, TEXTO);
+  wg::SetTextBoxColor(caja);
   wg::SetColor(color);
 }
 
@@ -118,12 +118,10 @@ void TCTRL::ESCRIBIRRENGLON(const std::string& TEXTO) const {
   TEXTOGUARDADO guardado;
   wg::SetTextStyle(guardado.ts.font, wg::HorizDir, guardado.ts.charsize);
   wg::SetTextJustify(wg::LeftText, wg::BottomText);
-  const int h = wg::TextHeight("H");
   // The column starts where the oscillograph's square (as wide as the screen is high) ends.
   const int x1 = wg::GetMaxY() + 3 * wg::TextWidth("M");
-  const int x2 = x1 + wg::TextWidth(TEXTO);
-  const int y2 = static_cast<int>(h * (RENGLON * INTERLINEADO));
-  CAJAYTEXTO(x1, y2 - h, x2, y2, TEXTO);
+  const int y2 = static_cast<int>(wg::TextHeight("H") * (RENGLON * INTERLINEADO));
+  CAJAYTEXTO(x1, y2, TEXTO);
 }
 
 // ---- TCTRLTEXTO -------------------------------------------------------------
@@ -336,19 +334,21 @@ void TCONTROLES::PINTAR() {
   wg::SetColor(color);
 }
 
+// Right-aligned on a fixed point, so every caption replaces the one before
+// it whatever their widths.
+// The palette's key goes on a line of its own under it: the pace caption
+// alone already reaches from the column's right edge to the panel's lines.
 void WRITECARTEL() {
   TEXTOGUARDADO guardado;
   wg::SetTextStyle(wg::ArialFont, wg::HorizDir, 2);
-  wg::SetTextJustify(wg::LeftText, wg::BottomText);
-  const int w = wg::TextWidth(CARTEL);
+  wg::SetTextJustify(wg::RightText, wg::BottomText);
   const int h = wg::TextHeight("H");
-  const int x1 = wg::GetMaxX() - w - 44;
-  const int y2 = wg::GetMaxY() - h - 33;
-  CAJAYTEXTO(x1, y2 - h, x1 + w, y2, CARTEL);
+  const int y = wg::GetMaxY() - h - 33;
+  CAJAYTEXTO(wg::GetMaxX() - 44, y, CARTEL);
+  CAJAYTEXTO(wg::GetMaxX() - 44, y + h + 4, paleta::CARTEL());
 }
 
 namespace {
-int ANCHOCARTEL = 0;  // the widest caption shown since INIT, in pixels
 // The last key read was the 0 that opens an extended key's pair: the next
 // one is its code, not a character.
 bool PARABIERTO = false;
@@ -361,14 +361,8 @@ void ESPERARRETORNO() {
 }
 }  // namespace
 
-void FIJARCARTEL(const std::string& TEXTO) {
-  TEXTOGUARDADO guardado;
-  wg::SetTextStyle(wg::ArialFont, wg::HorizDir, 2);
-  std::string c = TEXTO;
-  while (wg::TextWidth(c) < ANCHOCARTEL) c.insert(c.begin(), ' ');
-  if (wg::TextWidth(c) > ANCHOCARTEL) ANCHOCARTEL = wg::TextWidth(c);
-  CARTEL = c;
-}
+void FIJARCARTEL(const std::string& TEXTO) { CARTEL = TEXTO; }
+
 
 // ---- panel set-up and polling ----------------------------------------------------------------
 
@@ -390,9 +384,9 @@ void INIT() {
   PARABIERTO = false;
   // A front end with a wait of its own (the web page's) keeps it.
   if (horrores::ESPERARENTER == horrores::LEERLINEA) horrores::ESPERARENTER = ESPERARRETORNO;
+  USRROTULOS = nullptr;
   // The pace outlives a run's panel; the window shows what goes with it.
   ritmo::FIJAR(ritmo::ACTUAL());
-  ANCHOCARTEL = 0;
   FIJARCARTEL(ritmo::CARTEL());
   // Wrapping an already wrapped hook again would make the wrapper call itself.
   if (filusr::PESCA != UCNTRLPESCA) USRPESCA = filusr::PESCA;
@@ -433,6 +427,7 @@ void PASADA(char& ULTIMA) {
       FIJARCARTEL(ritmo::CARTEL());
       WRITECARTEL();
     }
+    if (paleta::ESTECLA(ULTIMA)) CAMBIARPALETA();
     CONTROLES.ACTUARONKEY(ULTIMA);
     // The window's close button: the controls have seen the pair, and then
     // the circuit ends as its exit button ends it.
@@ -478,6 +473,15 @@ void UCNTRLPESCA() {
   // pace the wait runs a pass for each key or click that arrives, as a run
   // at full speed would between its steps.
   if (!headless::Active()) ritmo::PASO(variable::T, [&ULTIMA] { PASADAS(ULTIMA); });
+}
+
+void CAMBIARPALETA() {
+  paleta::FIJAR(paleta::SIGUIENTE(paleta::ACTUAL()));
+  // The lines take the new background of their boxes, each in place of
+  // itself; the oscillograph's labels are the circuit's.
+  CONTROLES.PINTAR();
+  DISPLAYS.PINTAR();
+  if (USRROTULOS) USRROTULOS();
 }
 
 void PPAUSA() {

@@ -197,6 +197,9 @@ inline TCONTROLES CONTROLES;  // the three buttons, then the circuit's controls
 inline TCONTROLES DISPLAYS;   // refreshed periodically
 inline EXTPROC USRINICIO = nullptr;
 inline EXTPROC USRPESCA = nullptr;
+// Writes the circuit's oscillograph titles and labels again; called when the
+// palette changes (set by the circuit after INIT, which clears it).
+inline EXTPROC USRROTULOS = nullptr;
 inline bool PAUSA = false;
 inline std::int32_t CONTADOR = 0;
 inline std::int32_t TICSVISUALIZACION = 50;
@@ -227,12 +230,14 @@ void UCNTRLINICIO();  // installed as INICIO: circuit's start-up, then paints th
 // (horrores::PANTALLAPERDIDA).
 void UCNTRLPESCA();
 
+// The palette key (paleta::TECLA, either case): the next palette, the panel
+// painted again in it, and USRROTULOS.
+void CAMBIARPALETA();
 void PPAUSA();    // pause button: beep and toggle PAUSA
 void CREDITOS();  // credits button: beep and show the credits window
 void WRITECARTEL();
-// Makes TEXTO the caption, padded on the left with blanks as far as the widest
-// caption shown since INIT: the box a caption clears then covers every
-// earlier one. WRITECARTEL shows it.
+// Makes TEXTO the caption; WRITECARTEL shows it in place of the one before.
 void FIJARCARTEL(const std::string& TEXTO);
+
 
 }  // namespace ucntrl

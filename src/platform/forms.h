@@ -85,6 +85,8 @@ class Form {
   void AddButton(Button button);
   void AddButton(int left, int top, int width, int height, const std::string& caption,
                  std::function<void()> onClick);
+  // A new caption for the button of that index (in the order added); any thread.
+  void SetButtonCaption(int index, const std::string& caption);
 
   int Left() const { return left_; }
   int Top() const { return top_; }
@@ -96,7 +98,8 @@ class Form {
 
   // Keyboard focus, as desktop forms have it: the buttons in the order they
   // were added are the tab order (static texts take no focus); the first one
-  // has the focus at the start. The focus mark shows from the first Tab on.
+  // has the focus at the start, and its mark shows from the start, since
+  // Enter and Space already act on it.
   int Focus() const { return focus_; }
   bool FocusShown() const { return focusShown_; }
 
@@ -104,7 +107,7 @@ class Form {
   friend int detail::KeyDown(Form& form, FormKey key);
   int left_, top_, width_, height_;
   int focus_ = 0;
-  bool focusShown_ = false;
+  bool focusShown_ = true;
   std::string caption_;
   std::vector<StaticText> texts_;
   std::vector<Button> buttons_;

@@ -55,6 +55,8 @@ struct Picture {
 
 inline Picture picture;
 inline std::atomic<int> presentation{0};  // wingraph::Presentation
+// Counts the palette's changes, so a presenter knows to take its colours again.
+inline std::atomic<unsigned> paletteVersion{0};
 
 // How the surface is shown: not at all (closed), in no window (headless), or
 // by the platform thread in the graphics window.

@@ -31,6 +31,7 @@ namespace {
 
 using detail::picture;
 using detail::surface;
+using detail::paletteVersion;
 constexpr auto kFrame = std::chrono::milliseconds(25);  // 40 frames per second
 // Showing whole pictures, the window shows the surface as it stands instead
 // once the drawing thread has worked this long without finishing a sweep: a
@@ -55,6 +56,7 @@ struct GraphWindow {
   SDL_Surface* indexed = nullptr;  // wraps surface.pixels
   SDL_Surface* whole = nullptr;    // wraps picture.pixels
   bool exposed = false;
+  unsigned paletteSeen = 0;  // paletteVersion when the colours were taken
   bool showingPicture = false;  // the window shows a picture, not the surface
   bool asked = false;           // a picture has been asked for since the last one
   std::chrono::steady_clock::time_point wantedSince;
@@ -306,6 +308,11 @@ class Platform {
     if (!graph.window) return;
     SDL_Surface* target = SDL_GetWindowSurface(graph.window);
     if (!target) return;
+    if (const unsigned v = paletteVersion.load(); v != graph.paletteSeen) {
+      graph.paletteSeen = v;
+      TakePalette();
+      graph.exposed = true;
+    }
     if (GetPresentation() != Presentation::WholePictures) {
       // A picture asked for now would be stale when whole pictures are
       // shown again.
@@ -349,6 +356,16 @@ class Platform {
     }
     SDL_Rect rect{r.x0, r.y0, r.x1 - r.x0 + 1, r.y1 - r.y0 + 1};
     SDL_UpdateWindowSurfaceRects(graph.window, &rect, 1);
+  }
+
+  void TakePalette() {
+    SDL_Color colours[16];
+    for (int i = 0; i < 16; ++i) {
+      const RGB c = PaletteColour(i);
+      colours[i] = SDL_Color{c.r, c.g, c.b, 255};
+    }
+    if (graph.indexed) SDL_SetPaletteColors(graph.indexed->format->palette, colours, 0, 16);
+    if (graph.whole) SDL_SetPaletteColors(graph.whole->format->palette, colours, 0, 16);
   }
 
   void PresentPicture(SDL_Surface* target) {
@@ -654,16 +671,11 @@ bool OpenGraph(const std::string& title) {
       SDL_DestroyWindow(w);
       return;
     }
-    SDL_Color colours[16];
-    for (int i = 0; i < 16; ++i) {
-      const RGB c = PaletteColour(i);
-      colours[i] = SDL_Color{c.r, c.g, c.b, 255};
-    }
-    SDL_SetPaletteColors(indexed->format->palette, colours, 0, 16);
-    SDL_SetPaletteColors(whole->format->palette, colours, 0, 16);
     P().graph.window = w;
     P().graph.indexed = indexed;
     P().graph.whole = whole;
+    P().graph.paletteSeen = paletteVersion.load();
+    P().TakePalette();
     P().graph.exposed = true;
     SDL_RaiseWindow(w);
     ok = true;

@@ -28,11 +28,20 @@ using detail::surface;
 
 namespace {
 
-constexpr RGB kPalette[16] = {
+constexpr RGB kOwnPalette[16] = {
     {0, 0, 0},       {0, 0, 168},     {0, 168, 0},     {0, 168, 168},
     {168, 0, 0},     {168, 0, 168},   {168, 84, 0},    {168, 168, 168},
     {84, 84, 84},    {132, 132, 252}, {84, 252, 84},   {84, 252, 252},
     {252, 84, 84},   {252, 84, 252},  {252, 252, 84},  {252, 252, 252}};
+
+// The colours in use, packed as 0xRRGGBB so a presenter can read them
+// while the drawing thread changes them.
+constexpr std::uint32_t Pack(RGB c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
+std::atomic<std::uint32_t> palette[16] = {
+    Pack(kOwnPalette[0]),  Pack(kOwnPalette[1]),  Pack(kOwnPalette[2]),  Pack(kOwnPalette[3]),
+    Pack(kOwnPalette[4]),  Pack(kOwnPalette[5]),  Pack(kOwnPalette[6]),  Pack(kOwnPalette[7]),
+    Pack(kOwnPalette[8]),  Pack(kOwnPalette[9]),  Pack(kOwnPalette[10]), Pack(kOwnPalette[11]),
+    Pack(kOwnPalette[12]), Pack(kOwnPalette[13]), Pack(kOwnPalette[14]), Pack(kOwnPalette[15])};
 
 // Patterns of the predefined line styles, most significant bit first.
 constexpr std::uint16_t kStylePattern[5] = {
@@ -57,6 +66,7 @@ struct Settings {
   ViewPortType view;
   Rect clip;  // absolute, within the surface
   TextSettingsType text;
+  int textBox = -1;  // SetTextBoxColor
 };
 
 Settings st;
@@ -135,6 +145,58 @@ void ScreenSizeFromEnvironment(int& w, int& h) {
                s, kMaxSide, w, h);
 }
 
+// ---- texts that replace texts -------------------------------------------------
+// Each text on the surface: where it was written from, its cell box, and for
+// every pixel of the box what lay under it and what the text put there
+// (kUntouched where it left the pixel alone).
+constexpr std::uint8_t kUntouched = 0xFF;
+
+struct WrittenText {
+  std::int64_t rx, ry;
+  int horiz, vert, font, charsize;
+  bool upward;
+  Rect box;
+  std::vector<std::uint8_t> under, wrote;
+  std::string text;
+  std::uint8_t boxColour = kUntouched;  // the box colour, or kUntouched for none
+
+  bool SameAnchor(const WrittenText& o) const {
+    return rx == o.rx && ry == o.ry && horiz == o.horiz && vert == o.vert && font == o.font &&
+           charsize == o.charsize && upward == o.upward;
+  }
+  std::size_t Index(int x, int y) const {
+    return static_cast<std::size_t>(y - box.y0) * static_cast<std::size_t>(box.x1 - box.x0 + 1) +
+           static_cast<std::size_t>(x - box.x0);
+  }
+};
+
+// A program writes its texts at a few dozen places; a bound keeps one that
+// writes at ever new places from growing this without end (the oldest text
+// is then simply left as it is).
+constexpr std::size_t kMaxWrittenTexts = 1024;
+std::vector<WrittenText> written;
+
+// Puts back what lay under a text wherever the surface still shows the text.
+// The caller holds surface.lock.
+void Unwrite(const WrittenText& t) {
+  if (t.box.Empty() || t.box.x1 >= surface.width || t.box.y1 >= surface.height) return;
+  for (int y = t.box.y0; y <= t.box.y1; ++y) {
+    std::uint8_t* row = surface.Row(y);
+    for (int x = t.box.x0; x <= t.box.x1; ++x) {
+      const std::size_t i = t.Index(x, y);
+      if (t.wrote[i] != kUntouched && row[x] == t.wrote[i]) row[x] = t.under[i];
+    }
+  }
+  surface.MarkDirty(t.box);
+}
+
+// A filled rectangle that covers a text whole leaves nothing of it to replace.
+void ForgetTextsUnder(const Rect& r) {
+  std::erase_if(written, [&r](const WrittenText& t) {
+    return r.x0 <= t.box.x0 && t.box.x1 <= r.x1 && r.y0 <= t.box.y0 && t.box.y1 <= r.y1;
+  });
+}
+
 }  // namespace
 
 // ---- window lifetime ----------------------------------------------------------
@@ -152,6 +214,7 @@ void InitGraph(int /*driver*/, int /*mode*/, const std::string& title) {
       std::lock_guard<std::mutex> guard(surface.lock);
       surface.Reset(w, h);
     }
+    written.clear();
     detail::videoMode = detail::VideoMode::Headless;
   } else {
     if (!window::OpenGraph(title)) {
@@ -186,6 +249,7 @@ void CloseGraph() {
   std::lock_guard<std::mutex> guard(surface.lock);
   surface.Reset(0, 0);
   st.clip = Rect{};
+  written.clear();
 }
 
 bool GraphOpen() { return detail::videoMode != detail::VideoMode::Closed; }
@@ -289,6 +353,12 @@ void Bar(int x1, int y1, int x2, int y2) {
   const int colour = st.fillPattern == EmptyFill ? st.background : st.fillColour;
   std::lock_guard<std::mutex> guard(surface.lock);
   detail::FillRect(st.clip, AbsX(x1), AbsY(y1), AbsX(x2), AbsY(y2), Colour(colour));
+  const Rect filled = detail::Intersect(
+      st.clip, Rect{int(std::clamp<std::int64_t>(AbsX(x1), INT32_MIN, INT32_MAX)),
+                    int(std::clamp<std::int64_t>(AbsY(y1), INT32_MIN, INT32_MAX)),
+                    int(std::clamp<std::int64_t>(AbsX(x2), INT32_MIN, INT32_MAX)),
+                    int(std::clamp<std::int64_t>(AbsY(y2), INT32_MIN, INT32_MAX))});
+  ForgetTextsUnder(filled);
 }
 
 void PutPixel(int x, int y, int color) {
@@ -318,6 +388,8 @@ void ClearViewPort() {
   std::lock_guard<std::mutex> guard(surface.lock);
   detail::FillRect(surface.Bounds(), st.view.x1, st.view.y1, st.view.x2, st.view.y2,
                    Colour(st.background));
+  ForgetTextsUnder(detail::Intersect(surface.Bounds(),
+                                     Rect{st.view.x1, st.view.y1, st.view.x2, st.view.y2}));
 }
 
 void ClearDevice() {
@@ -343,22 +415,6 @@ void OutTextXY(int x, int y, const std::string& textCp850) {
   const bool upward = st.text.direction != HorizDir;
   const std::int64_t rx = AbsX(x), ry = AbsY(y);
   const Rect clip = st.clip;
-  std::lock_guard<std::mutex> guard(surface.lock);
-  if (clip.Empty()) return;
-  // One reference captured, so the callback needs no allocation.
-  struct Placement {
-    std::int64_t rx, ry;
-    int u0, v0;
-    bool upward;
-    Rect clip;
-    std::uint8_t colour;
-  } const at{rx, ry, u0, v0, upward, clip, Colour(st.colour)};
-  text::Render(font, bytes, [&at](int du, int dv) {
-    const std::int64_t px = at.upward ? at.rx + at.v0 + dv : at.rx + at.u0 + du;
-    const std::int64_t py = at.upward ? at.ry - (at.u0 + du) : at.ry + at.v0 + dv;
-    if (px < at.clip.x0 || px > at.clip.x1 || py < at.clip.y0 || py > at.clip.y1) return;
-    surface.Row(static_cast<int>(py))[px] = at.colour;
-  });
   std::int64_t bx0, by0, bx1, by1;
   if (upward) {
     bx0 = rx + v0;
@@ -371,10 +427,86 @@ void OutTextXY(int x, int y, const std::string& textCp850) {
     by0 = ry + v0;
     by1 = ry + v0 + m.cellHeight - 1;
   }
+  const auto within = [](std::int64_t v, int lo, int hi) {
+    return v < lo ? lo - 1 : v > hi ? hi + 1 : static_cast<int>(v);
+  };
+  Rect box = detail::Intersect(clip, Rect{within(bx0, clip.x0, clip.x1), within(by0, clip.y0, clip.y1),
+                                          within(bx1, clip.x0, clip.x1), within(by1, clip.y0, clip.y1)});
+  if (box.Empty() || w <= 0) box = Rect{};
+
+  WrittenText t{rx, ry, st.text.horiz, st.text.vert, st.text.font, st.text.charsize, upward, box,
+                {}, {}, textCp850};
+  std::lock_guard<std::mutex> guard(surface.lock);
+  for (auto it = written.begin(); it != written.end(); ++it) {
+    if (!it->SameAnchor(t)) continue;
+    Unwrite(*it);
+    written.erase(it);
+    break;
+  }
+  if (clip.Empty()) return;
+  const std::size_t cells = box.Empty() ? 0
+                                        : static_cast<std::size_t>(box.x1 - box.x0 + 1) *
+                                              static_cast<std::size_t>(box.y1 - box.y0 + 1);
+  t.under.resize(cells);
+  t.wrote.assign(cells, kUntouched);
+  for (int py = box.y0; py <= box.y1 && cells; ++py) {
+    const std::uint8_t* row = surface.Row(py);
+    std::copy(row + box.x0, row + box.x1 + 1, t.under.begin() + t.Index(box.x0, py));
+  }
+  if (st.textBox >= 0 && cells) {
+    t.boxColour = Colour(st.textBox);
+    detail::FillRect(box, box.x0, box.y0, box.x1, box.y1, t.boxColour);
+    std::fill(t.wrote.begin(), t.wrote.end(), t.boxColour);
+  }
+  // One reference captured, so the callback needs no allocation.
+  struct Placement {
+    std::int64_t rx, ry;
+    int u0, v0;
+    bool upward;
+    Rect clip;
+    std::uint8_t colour;
+    WrittenText* t;
+  } const at{rx, ry, u0, v0, upward, clip, Colour(st.colour), &t};
+  text::Render(font, bytes, [&at](int du, int dv) {
+    const std::int64_t px = at.upward ? at.rx + at.v0 + dv : at.rx + at.u0 + du;
+    const std::int64_t py = at.upward ? at.ry - (at.u0 + du) : at.ry + at.v0 + dv;
+    if (px < at.clip.x0 || px > at.clip.x1 || py < at.clip.y0 || py > at.clip.y1) return;
+    surface.Row(static_cast<int>(py))[px] = at.colour;
+    const Rect& b = at.t->box;
+    if (px >= b.x0 && px <= b.x1 && py >= b.y0 && py <= b.y1)
+      at.t->wrote[at.t->Index(static_cast<int>(px), static_cast<int>(py))] = at.colour;
+  });
   surface.MarkDirty(Rect{int(std::clamp<std::int64_t>(bx0, clip.x0, clip.x1)),
                          int(std::clamp<std::int64_t>(by0, clip.y0, clip.y1)),
                          int(std::clamp<std::int64_t>(bx1, clip.x0, clip.x1)),
                          int(std::clamp<std::int64_t>(by1, clip.y0, clip.y1))});
+  if (cells == 0) return;
+  if (written.size() >= kMaxWrittenTexts) written.erase(written.begin());
+  written.push_back(std::move(t));
+}
+
+void SetTextBoxColor(int color) { st.textBox = color < 0 ? -1 : color & 15; }
+int GetTextBoxColor() { return st.textBox; }
+
+std::vector<TextOnScreen> TextsOnScreen() {
+  std::lock_guard<std::mutex> guard(surface.lock);
+  std::vector<TextOnScreen> out;
+  out.reserve(written.size());
+  for (const WrittenText& t : written) {
+    int under[16] = {};
+    int colour = -1;
+    for (std::size_t i = 0; i < t.wrote.size(); ++i) {
+      if (t.wrote[i] == kUntouched || t.wrote[i] == t.boxColour) continue;
+      colour = t.wrote[i];
+      ++under[t.under[i] & 15];
+    }
+    int background = t.boxColour != kUntouched ? t.boxColour : 0;
+    if (t.boxColour == kUntouched)
+      for (int c = 1; c < 16; ++c)
+        if (under[c] > under[background]) background = c;
+    out.push_back({t.box.x0, t.box.y0, t.box.x1, t.box.y1, t.text, colour, background});
+  }
+  return out;
 }
 
 int TextWidth(const std::string& textCp850) {
@@ -496,10 +628,13 @@ void Sound(int frequency, int duration_ms) {
 // ---- screenshots and null drawing ----------------------------------------------------
 
 bool SaveScreenshot(const std::string& path) {
-  png::PaletteEntry palette[16];
-  for (int i = 0; i < 16; ++i) palette[i] = {kPalette[i].r, kPalette[i].g, kPalette[i].b};
+  png::PaletteEntry entries[16];
+  for (int i = 0; i < 16; ++i) {
+    const RGB c = PaletteColour(i);
+    entries[i] = {c.r, c.g, c.b};
+  }
   std::lock_guard<std::mutex> guard(surface.lock);
-  return png::WriteIndexed(path, surface.width, surface.height, surface.pixels.data(), palette, 16);
+  return png::WriteIndexed(path, surface.width, surface.height, surface.pixels.data(), entries, 16);
 }
 
 // ---- presentation --------------------------------------------------------------------
@@ -511,6 +646,10 @@ void SetPresentation(Presentation presentation) {
 Presentation GetPresentation() { return static_cast<Presentation>(detail::presentation.load()); }
 
 void PictureComplete() {
+#ifdef __EMSCRIPTEN__
+  // The page presents from this thread: a whole picture goes out as it is.
+  page::WholePicture();
+#else
   detail::Picture& p = detail::picture;
   // The plain load first: at full speed this runs hundreds of times between
   // two frames, and only the first one after a frame has anything to do.
@@ -522,6 +661,7 @@ void PictureComplete() {
   }
   ++p.handedOver;
   p.ready = true;
+#endif
 }
 
 long long PicturesHandedOver() { return detail::picture.handedOver; }
@@ -530,6 +670,17 @@ long long PicturesShown() { return detail::picture.shown; }
 void SetNullDrawing(bool on) { nullDrawing = on; }
 bool NullDrawing() { return nullDrawing; }
 
-RGB PaletteColour(int color) { return kPalette[color & 15]; }
+RGB PaletteColour(int color) {
+  const std::uint32_t c = palette[color & 15].load(std::memory_order_relaxed);
+  return RGB{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+             static_cast<std::uint8_t>(c)};
+}
+
+void SetPaletteColour(int color, RGB rgb) {
+  if (palette[color & 15].exchange(Pack(rgb)) == Pack(rgb)) return;
+  ++detail::paletteVersion;
+  std::lock_guard<std::mutex> guard(surface.lock);
+  surface.MarkDirty(surface.Bounds());
+}
 
 }  // namespace wingraph

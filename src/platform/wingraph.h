@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace wingraph {
 
@@ -173,6 +174,34 @@ void OutTextXY(int x, int y, const std::string& text);
 int TextWidth(const std::string& text);
 int TextHeight(const std::string& text);
 
+// A text replaces the text written earlier at the same reference point (same
+// justification, direction, font and size): before it is written, every pixel
+// of the earlier text that still shows what that text put there gets back
+// what lay under it. A value that gets shorter, a scale label that changes,
+// a caption that changes width leave nothing behind, and the screen is the
+// one the new text would give on a screen drawn afresh. What other drawing
+// covered since is left as it is.
+//
+// With a box colour (0..15) every text is written over its own cell box
+// filled in that colour (one text line as wide as the text, as high as the
+// font's cell), which is replaced with it; -1, the default, writes the
+// letters alone on what is there.
+void SetTextBoxColor(int color);
+int GetTextBoxColor();
+
+// The texts on the surface now, in the order they were written, with their
+// cell boxes in absolute pixels (corners included, clipped to the surface),
+// the colour they were written in and the colour most of their letters were
+// written on (the box colour, for a text with one). Texts that a Bar or a
+// cleared viewport covered whole are gone from it.
+struct TextOnScreen {
+  int x1, y1, x2, y2;
+  std::string text;
+  int colour;
+  int background;
+};
+std::vector<TextOnScreen> TextsOnScreen();
+
 // ---- images -------------------------------------------------------------------
 // An image buffer is 8 bytes of header (width and height as 32-bit values)
 // followed by width x height colour bytes.
@@ -262,5 +291,9 @@ struct RGB {
   std::uint8_t r, g, b;
 };
 RGB PaletteColour(int color);  // colour & 15
+// Gives colour number `color` (& 15) new red, green and blue: what the
+// surface holds is shown in it from the next frame on, screenshots included.
+// Any thread may read the palette while the drawing thread changes it.
+void SetPaletteColour(int color, RGB rgb);
 
 }  // namespace wingraph

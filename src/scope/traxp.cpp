@@ -10,6 +10,7 @@
 #include "numeric/autoesca.h"
 #include "numeric/bits.h"
 #include "platform/wingraph.h"
+#include "scope/paleta.h"
 
 namespace traxp {
 
@@ -163,9 +164,8 @@ std::string exponencial9(double M) {
 void INITIALIZE() {
     ESTADO = false;
     registrarSalida();
-    COLORAUXILIAR = AZUL;
-    COLORDEFFONDO = GRISCLARO;
     COLORDEFTRAZO = AZUL;
+    paleta::FIJAR(paleta::ACTUAL());
     TINICIAL = 0.0;
     TFINAL = 100.0;
     INICIECANALES();
@@ -299,7 +299,10 @@ void TITULO(const std::string& X) {
     wingraph::GetTextSettings(antes);
     wingraph::SetTextStyle(wingraph::ArialFont, wingraph::HorizDir, 2);
     wingraph::SetTextJustify(wingraph::LeftText, wingraph::BottomText);
+    const int color = wingraph::GetColor();
+    wingraph::SetColor(COLORROTULOS);
     wingraph::OutTextXY(c.XP1 + 2, c.YP1 - 2, X);
+    wingraph::SetColor(color);
     wingraph::SetTextJustify(antes.horiz, antes.vert);
 }
 
@@ -309,7 +312,10 @@ void XLABEL(const std::string& X) {
     wingraph::TextSettingsType antes;
     wingraph::GetTextSettings(antes);
     wingraph::SetTextJustify(wingraph::LeftText, wingraph::TopText);
+    const int color = wingraph::GetColor();
+    wingraph::SetColor(COLORROTULOS);
     wingraph::OutTextXY(c.XP1 + 2, c.YP2 + 2, X);
+    wingraph::SetColor(color);
     wingraph::SetTextJustify(antes.horiz, antes.vert);
 }
 
@@ -320,7 +326,10 @@ void YLABEL(const std::string& X) {
     wingraph::GetTextSettings(antes);
     wingraph::SetTextStyle(antes.font, wingraph::VertDir, antes.charsize);
     wingraph::SetTextJustify(wingraph::LeftText, wingraph::BottomText);
+    const int color = wingraph::GetColor();
+    wingraph::SetColor(COLORROTULOS);
     wingraph::OutTextXY(c.XP1 - 2, c.YP2 - 2, X);
+    wingraph::SetColor(color);
     wingraph::SetTextStyle(antes.font, antes.direction, antes.charsize);
     wingraph::SetTextJustify(antes.horiz, antes.vert);
 }
@@ -333,7 +342,7 @@ namespace {
 // nothing has to be restored afterwards. An area with no inside is refused
 // as a viewport: the segment then goes into the present one.
 [[gnu::noinline]] void dibujar(CUADRO& c, int32_t x, int32_t y) {
-    wingraph::SetColor(c.COLOR);
+    wingraph::SetColor(paleta::TINTA(c.COLOR));
     const bool enArea = c.XP1 <= c.XP2 && c.YP1 <= c.YP2;
     if (!enArea) wingraph::SetViewPort(c.XP1, c.YP1, c.XP2, c.YP2, true);
     segmento(c, enArea, c.XP, c.YP, x, y);
@@ -382,7 +391,7 @@ void TRAZOXY(int N, double X, double Y) {
     }
     if (wingraph::NullDrawing()) {
         // Timing the simulation alone: the pen still moves, nothing is drawn.
-        wingraph::SetColor(c.COLOR);
+        wingraph::SetColor(paleta::TINTA(c.COLOR));
         c.XP = x;
         c.YP = y;
         return;

@@ -56,15 +56,17 @@ inline int32_t GRIDX = 10;
 inline int32_t GRIDY = 8;
 inline int32_t QUITA = 12;
 inline bool ESTADO = false;  // the graphics window is open
-inline int32_t COLORAUXILIAR = AZUL;
+inline int32_t COLORAUXILIAR = AZUL;  // border, grid and zero markers
+inline int32_t COLORROTULOS = AZUL;   // titles and labels, on the frame around the channels
 inline int32_t COLORDEFFONDO = GRISCLARO;
 inline int32_t COLORDEFTRAZO = AZUL;
 inline double T = 0.0;  // x value used by TRAZO
 inline double TINICIAL = 0.0;
 inline double TFINAL = 100.0;
 
-// Module start-up: default colours and axis, channel table, exit procedure
-// that closes the graphics window.
+// Module start-up: the present palette's colours (paleta), default axis,
+// channel table, exit procedure that closes the graphics window. A trace is
+// drawn in paleta::TINTA of its channel's colour.
 void INITIALIZE();
 
 // Opens the graphics window unless it is open; ends the program with exit

@@ -8,6 +8,9 @@
 
 #include "lanzador.h"
 #include "platform/forms.h"
+#include "platform/wingraph.h"
+#include "scope/paleta.h"
+#include "scope/traxp.h"
 
 namespace {
 
@@ -24,21 +27,37 @@ TEST(Lanzador, TenCircuitButtonsAtTheirPlacesAndNoneForCircuit03) {
   EXPECT_EQ(f.Top(), 491);
   EXPECT_EQ(f.Width(), 385);
   EXPECT_EQ(f.Height(), 250);
-  EXPECT_EQ(f.Caption(), "Form1");
+  EXPECT_EQ(f.Caption(), "Korvel");
 
   const std::map<std::string, std::pair<int, int>> esperados = {
       {"Sim01", {48, 96}},   {"Sim02", {48, 128}},  {"Sim04", {48, 192}},  {"Sim05", {144, 96}},
       {"Sim06", {144, 128}}, {"Sim07", {144, 160}}, {"Sim08", {144, 192}}, {"Sim09", {240, 96}},
       {"Sim10", {240, 128}}, {"Sim11", {240, 160}},
   };
-  ASSERT_EQ(f.Buttons().size(), esperados.size());
-  for (const forms::Button& b : f.Buttons()) {
+  // The circuits' buttons, then the palette's, last in the tab order.
+  ASSERT_EQ(f.Buttons().size(), esperados.size() + 1);
+  for (std::size_t i = 0; i < esperados.size(); ++i) {
+    const forms::Button& b = f.Buttons()[i];
     ASSERT_EQ(esperados.count(b.caption), 1u) << b.caption;
     EXPECT_EQ(std::make_pair(b.left, b.top), esperados.at(b.caption)) << b.caption;
     EXPECT_EQ(b.width, 75);
     EXPECT_EQ(b.height, 25);
     EXPECT_TRUE(static_cast<bool>(b.onClick));
   }
+
+  // Its caption names the palette the circuits will draw in; a click takes
+  // the next one, and a second click comes back.
+  const forms::Button& paleta = f.Buttons().back();
+  EXPECT_EQ(std::make_pair(paleta.left, paleta.top), std::make_pair(240, 192));
+  ASSERT_EQ(paleta::ACTUAL(), paleta::PROPIA);
+  EXPECT_EQ(paleta.caption, "Paleta propia");
+  paleta.onClick();
+  EXPECT_EQ(paleta::ACTUAL(), paleta::PROYECTOR);
+  EXPECT_EQ(f.Buttons().back().caption, "Paleta proyector");
+  EXPECT_EQ(wingraph::PaletteColour(traxp::AZULCLARO).r, paleta::COLOR(paleta::PROYECTOR, traxp::AZULCLARO).r);
+  f.Buttons().back().onClick();
+  EXPECT_EQ(paleta::ACTUAL(), paleta::PROPIA);
+  EXPECT_EQ(f.Buttons().back().caption, "Paleta propia");
 
   ASSERT_EQ(f.Texts().size(), 3u);
   const forms::StaticText& titulo = f.Texts()[1];

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -410,3 +411,114 @@ TEST(LoteComando, VaryGivesTheRowsOfSingleRunsAndAChart) {
 }
 
 }  // namespace
+
+// The palette from the option or the environment: the screenshot's traces in
+// the projector's colours (the program's own dark blue gone from the trace
+// areas); an unknown name in the environment is reported and the program's
+// own colours are used, the option takes precedence over the environment.
+TEST(LoteComando, PaletteFromOptionOrEnvironment) {
+  const proceso::TDIRECTORIO dir("lote_paleta");
+  struct TCASO {
+    std::vector<std::string> argumentos;
+    std::vector<std::string> entorno;
+    bool proyector;
+    const char* aviso;  // on standard error, or empty
+  };
+  const TCASO casos[] = {
+      {{"--paleta", "proyector"}, {}, true, ""},
+      {{}, {"KORVEL_PALETA=proyector"}, true, ""},
+      {{"--paleta", "propia"}, {"KORVEL_PALETA=proyector"}, false, ""},
+      {{}, {"KORVEL_PALETA=gris"}, false, "KORVEL_PALETA=\"gris\" no es una paleta"},
+      {{}, {}, false, ""},
+  };
+  for (const TCASO& c : casos) {
+    std::vector<std::string> argv = {LOTE, "01", "--sweeps", "2", "--png", "p.png"};
+    argv.insert(argv.end(), c.argumentos.begin(), c.argumentos.end());
+    const proceso::TRESULTADO r = proceso::CORRER(argv, "", 300.0, c.entorno, dir);
+    ASSERT_EQ(r.CODIGO, 0) << r.ERRORES;
+    if (*c.aviso) {
+      EXPECT_NE(r.ERRORES.find(c.aviso), std::string::npos) << r.ERRORES;
+    } else {
+      EXPECT_EQ(r.ERRORES, "");
+    }
+    int ancho = 0, alto = 0;
+    const std::vector<std::uint32_t> png = LEERPNG(dir.RUTA + "/p.png", ancho, alto);
+    ASSERT_EQ(ancho, 1024);
+    int azulPropio = 0, azulProyector = 0;
+    for (int y = 49; y < 383; ++y) {  // channel 0's trace area
+      for (int x = 49; x < 383; ++x) {
+        azulPropio += png[static_cast<std::size_t>(y) * ancho + x] == 0x0000A8;
+        azulProyector += png[static_cast<std::size_t>(y) * ancho + x] == 0x3C96FF;
+      }
+    }
+    EXPECT_EQ(azulPropio > 100, !c.proyector);
+    EXPECT_EQ(azulProyector > 100, c.proyector);
+  }
+}
+
+// Text that replaces text leaves nothing behind: after each key sequence the
+// screen outside the four trace areas (the live traces and spectra, which
+// carry the run's history) is the screen of a fresh run that starts in the
+// state the keys left, its panel and frame drawn once (--set).
+TEST(LoteComando, ScreenAfterKeysIsTheScreenOfAFreshRun) {
+  const proceso::TDIRECTORIO dir("lote_residuo");
+  struct TCASO {
+    const char* que;
+    const char* circuito;
+    const char* teclas;
+    std::vector<std::string> fresco;  // --set values of the same state
+  };
+  const TCASO casos[] = {
+      {"04: P then p, 11[u] back to 9[u]", "04", "2:Pp", {}},
+      {"04: P eleven times, the spectra change scale", "04", "2:PPPPPPPPPPP", {"--set", "p=31"}},
+      {"07: u1 down to 0.15", "07", "2:uuuuuuuuu", {"--set", "u=0.15"}},
+      {"07: M-1 down to 2, dtmin and the displays change", "07", "2:mmmmmmmm", {"--set", "m=2"}},
+      {"08: R3 from 20.0 down to 2.0", "08", "2:rrrrrrrrrrrrrrrrrr", {"--set", "r=2"}},
+      {"09: R3 from 20.0 down to 2.0", "09", "2:rrrrrrrrrrrrrrrrrr", {"--set", "r=2"}},
+      {"04: the pace caption gets shorter", "04", "2:---+++", {}},
+  };
+  // Trace areas of SUBPLOT(2, 2) on 1024 x 768: 48 pixels in from the cell's
+  // left and top, 24 up from its bottom.
+  const int areas[4][4] = {{48, 48, 383, 359}, {48, 431, 383, 742}, {431, 48, 766, 359}, {431, 431, 766, 742}};
+  const auto fuera = [&areas](const std::vector<std::uint32_t>& png, int ancho) {
+    std::vector<std::uint32_t> out(png);
+    for (const auto& a : areas)
+      for (int y = a[1]; y <= a[3]; ++y)
+        for (int x = a[0]; x <= a[2]; ++x) out[static_cast<std::size_t>(y) * ancho + x] = 0xFF000000u;
+    return out;
+  };
+  for (const TCASO& c : casos) {
+    SCOPED_TRACE(c.que);
+    const proceso::TRESULTADO a =
+        LOTEAR({c.circuito, "--sweeps", "5", "--keys", c.teclas, "--png", "a.png"}, dir);
+    ASSERT_EQ(a.CODIGO, 0) << a.ERRORES;
+    std::vector<std::string> fresco = {c.circuito, "--sweeps", "5", "--png", "b.png"};
+    fresco.insert(fresco.end(), c.fresco.begin(), c.fresco.end());
+    const proceso::TRESULTADO b = LOTEAR(fresco, dir);
+    ASSERT_EQ(b.CODIGO, 0) << b.ERRORES;
+    // The same state: every control and display reads the same.
+    const auto panel = [](const std::string& informe) {
+      std::istringstream lineas(informe);
+      std::string linea, out;
+      while (std::getline(lineas, linea))
+        if (linea.rfind("control ", 0) == 0 || linea.rfind("display ", 0) == 0) out += linea + "\n";
+      return out;
+    };
+    ASSERT_EQ(panel(a.SALIDA), panel(b.SALIDA));
+    int ancho = 0, alto = 0, anchoB = 0, altoB = 0;
+    const std::vector<std::uint32_t> pa = LEERPNG(dir.RUTA + "/a.png", ancho, alto);
+    const std::vector<std::uint32_t> pb = LEERPNG(dir.RUTA + "/b.png", anchoB, altoB);
+    ASSERT_EQ(ancho, 1024);
+    ASSERT_EQ(alto, 768);
+    ASSERT_EQ(pa.size(), pb.size());
+    const std::vector<std::uint32_t> fa = fuera(pa, ancho), fb = fuera(pb, ancho);
+    int distintos = 0, x0 = ancho, y0 = alto, x1 = -1, y1 = -1;
+    for (std::size_t i = 0; i < fa.size(); ++i) {
+      if (fa[i] == fb[i]) continue;
+      ++distintos;
+      const int x = static_cast<int>(i) % ancho, y = static_cast<int>(i) / ancho;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    EXPECT_EQ(distintos, 0) << "within (" << x0 << ", " << y0 << ")-(" << x1 << ", " << y1 << ")";
+  }
+}

@@ -17,7 +17,7 @@ TEST(OpcionesLote, EveryOptionTogether) {
   lote::OPCIONES o;
   std::string error;
   ASSERT_TRUE(lote::ANALIZAR({"Sim02", "--sweeps", "5", "--keys", "2:FFF,4:m,2:x", "--csv", "a.csv",
-                              "--png", "b.png"},
+                              "--png", "b.png", "--paleta", "Proyector"},
                              o, error))
       << error;
   EXPECT_EQ(o.CIRCUITO, 2);
@@ -27,6 +27,7 @@ TEST(OpcionesLote, EveryOptionTogether) {
   EXPECT_EQ(o.TECLAS.at(4), "m");
   EXPECT_EQ(o.CSV, "a.csv");
   EXPECT_EQ(o.PNG, "b.png");
+  EXPECT_EQ(o.PALETA, "Proyector");
   EXPECT_FALSE(o.SINDIBUJO);
 }
 
@@ -68,6 +69,8 @@ TEST(OpcionesLote, MalformedOptionsAreRejectedWithAReason) {
       {{"1", "--png", ""}, "--png needs a file name"},
       {{"1", "--csv", ""}, "--csv needs a file name"},
       {{"1", "--png", "a.png", "--no-draw"}, "--png cannot go with --no-draw"},
+      {{"1", "--paleta"}, "needs a value"},
+      {{"1", "--paleta", "gris"}, "--paleta takes propia or proyector, not 'gris'"},
       {{"1", "--set"}, "needs a value"},
       {{"1", "--set", "f"}, "--set needs KEY=VALUE"},
       {{"1", "--set", "=3"}, "--set needs KEY=VALUE"},

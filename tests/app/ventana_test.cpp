@@ -77,12 +77,22 @@ class Ventana : public ::testing::Test {
   // Waits for a mapped window with exactly this title; its id, or "" at the
   // timeout. (While a window is being set up its title may briefly belong to
   // a window that is destroyed again.)
-  std::string BUSCARVENTANA(const std::string& titulo, double segundos = 180.0) const {
+  // The launcher and the graphics window are both titled "Korvel"; the
+  // launcher is the one 385 pixels wide.
+  std::string BUSCARVENTANA(bool lanzador, double segundos = 180.0) const {
     const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
     while (std::chrono::steady_clock::now() < fin) {
       const proceso::TRESULTADO r =
-          X({"xdotool", "search", "--onlyvisible", "--name", "^" + titulo + "$"});
-      if (r.CODIGO == 0 && !r.SALIDA.empty()) return r.SALIDA.substr(0, r.SALIDA.find('\n'));
+          X({"xdotool", "search", "--onlyvisible", "--name", "^Korvel$"});
+      std::size_t desde = 0;
+      while (r.CODIGO == 0 && desde < r.SALIDA.size()) {
+        const std::size_t hasta = r.SALIDA.find('\n', desde);
+        const std::string id = r.SALIDA.substr(desde, hasta - desde);
+        desde = hasta == std::string::npos ? r.SALIDA.size() : hasta + 1;
+        if (id.empty()) continue;
+        const proceso::TRESULTADO g = X({"xdotool", "getwindowgeometry", "--shell", id});
+        if (g.CODIGO == 0 && (g.SALIDA.find("WIDTH=385\n") != std::string::npos) == lanzador) return id;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return "";
@@ -107,7 +117,7 @@ class Ventana : public ::testing::Test {
   // up afresh for every click.
   bool PULSARHASTA(int bx, int by, const std::function<bool()>& listo) const {
     for (int intento = 0; intento < 12; ++intento) {
-      const std::string lanzador = BUSCARVENTANA("Form1");
+      const std::string lanzador = BUSCARVENTANA(true);
       if (lanzador.empty()) return false;
       CLIC(lanzador, bx + 37, by + 12);
       if (listo()) return true;
@@ -119,7 +129,7 @@ class Ventana : public ::testing::Test {
   std::string PULSAR(int bx, int by) const {
     std::string grafica;
     PULSARHASTA(bx, by, [&] {
-      grafica = BUSCARVENTANA("Korvel", 10.0);
+      grafica = BUSCARVENTANA(false, 10.0);
       return !grafica.empty();
     });
     return grafica;
@@ -153,7 +163,7 @@ class Ventana : public ::testing::Test {
   // the graphics window.
   std::string ARRANCAR(proceso::TPROCESO& p, const std::string& programa, int bx, int by) {
     EXPECT_TRUE(p.INICIAR({programa}, ENTORNO(), *dir_));
-    const std::string lanzador = BUSCARVENTANA("Form1");
+    const std::string lanzador = BUSCARVENTANA(true);
     EXPECT_NE(lanzador, "") << "launcher window not found; program ended: " << p.ESPERAR(1.0)
                             << ", exit code " << p.CODIGO << "; output:\n" << p.SALIDA << p.ERRORES;
     if (lanzador.empty()) return "";
@@ -229,7 +239,7 @@ class Ventana : public ::testing::Test {
 TEST_F(Ventana, Circuit01DrawsFramesPanelAndMovingTracesAndEndsWithKeyS) {
   proceso::TPROCESO p;
   ASSERT_TRUE(p.INICIAR({KORVEL_BIN}, ENTORNO(), *dir_));
-  const std::string lanzador = BUSCARVENTANA("Form1");
+  const std::string lanzador = BUSCARVENTANA(true);
   ASSERT_NE(lanzador, "") << p.SALIDA << p.ERRORES;
 
   // A circuit that is not built yet (the first the registry lacks, while
@@ -369,9 +379,6 @@ TEST_F(Ventana, Circuit01ShowsWholeSweepsAndTheBeamAtAPace) {
   EXPECT_EQ(p.ERRORES.find("ALSA"), std::string::npos) << p.ERRORES;
 }
 
-// The launcher answers the keyboard: ten Tabs go round the ten buttons back
-// to Sim01, and Enter runs circuit 01 (which, unlike the others, ends on S
-// without waiting for the console).
 // At 1/100 of real time the engine spends nearly all its time waiting for
 // the wall clock: keys typed quickly meanwhile all arrive, in order, and a
 // click with no hold at all is seen. The panel's F.P. line after 100 F keys
@@ -440,16 +447,19 @@ TEST_F(Ventana, AtThe100thPaceEveryQuickKeyAndClickArrives) {
   EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
 }
 
+// The launcher answers the keyboard: eleven Tabs go round the ten circuit
+// buttons and the palette's back to Sim01, and Enter runs circuit 01 (which,
+// unlike the others, ends on S without waiting for the console).
 TEST_F(Ventana, LauncherTabAndEnterRunCircuit01) {
   proceso::TPROCESO p;
   ASSERT_TRUE(p.INICIAR({KORVEL_BIN}, ENTORNO(), *dir_));
   std::string grafica;
   for (int intento = 0; intento < 5 && grafica.empty(); ++intento) {
-    const std::string lanzador = BUSCARVENTANA("Form1");
+    const std::string lanzador = BUSCARVENTANA(true);
     ASSERT_NE(lanzador, "") << VENTANAS() << "program ended: " << p.ESPERAR(1.0)
                             << ", exit code " << p.CODIGO << "\n" << p.SALIDA << p.ERRORES;
-    TECLEAR(lanzador, "Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return");
-    grafica = BUSCARVENTANA("Korvel", 10.0);
+    TECLEAR(lanzador, "Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return");
+    grafica = BUSCARVENTANA(false, 10.0);
   }
   ASSERT_NE(grafica, "") << p.SALIDA << p.ERRORES << VENTANAS();
   ESPERARPANEL();
@@ -531,7 +541,7 @@ TEST_F(Ventana, Circuit09DrawsRedAndGreenInEveryFrameAndEndsWithSThenEnter) {
 TEST_F(Ventana, FatalErrorReportReachesStandardOutput) {
   proceso::TPROCESO p;
   ASSERT_TRUE(p.INICIAR({KORVEL_FALLO_BIN}, ENTORNO(), *dir_));
-  const std::string lanzador = BUSCARVENTANA("Form1");
+  const std::string lanzador = BUSCARVENTANA(true);
   ASSERT_NE(lanzador, "") << p.SALIDA << p.ERRORES;
   const std::string informe =
       "Horror! $#@$#%^&*&^%\n\nlib_basi.vg, bucle de generadores de voltaje\n"

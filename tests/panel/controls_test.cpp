@@ -157,12 +157,13 @@ TEST_F(PanelTest, EveryControlOnAKeyReactsInInsertionOrder) {
 // three letter widths right of the oscillograph's square.
 int LineLeft() { return wg::GetMaxY() + 3 * wg::TextWidth("M"); }
 
-// What a panel line must look like: its box in the background colour and the
-// text in yellow with its bottom-left corner at (left, bottom).
+// What a panel line must look like: its box in the background colour, as
+// wide as the text and 16 pixels high, and the text in yellow with its
+// bottom-left corner at (left, bottom).
 void DrawReferenceLine(const std::string& texto, int bottom) {
   const int x1 = LineLeft();
   wg::SetFillStyle(wg::SolidFill, wg::GetBkColor());
-  wg::Bar(x1, bottom - 16, x1 + wg::TextWidth(texto), bottom);
+  wg::Bar(x1, bottom - 15, x1 + wg::TextWidth(texto) - 1, bottom);
   wg::SetColor(COLORTEXTO);
   wg::SetTextJustify(wg::LeftText, wg::BottomText);
   wg::OutTextXY(x1, bottom, texto);

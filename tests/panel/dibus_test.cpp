@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "panel/DIBUS.h"
+#include "scope/paleta.h"
 #include "panel_fixture.h"
 
 namespace paneltest {
@@ -145,19 +146,27 @@ TEST_F(PanelTest, CaptionSitsInTheColumnAboveTheBottom) {
   wg::TextSettingsType ts;
   wg::GetTextSettings(ts);
   EXPECT_EQ(ts.vert, wg::TopText);
+  // Two lines: the caption, then the palette's key 4 pixels under it.
   const auto amarillos = PixelsOf(ucntrl::COLORTEXTO, 0, 0, W, H);
   ASSERT_FALSE(amarillos.empty());
   for (const auto& [x, y] : amarillos) {
     EXPECT_GE(x, W - 147);
     EXPECT_LE(x, W - 44);
-    EXPECT_GE(y, H - 65);
-    EXPECT_LE(y, H - 49);
+    EXPECT_GE(y, H - 64);
+    EXPECT_LE(y, H - 29);
   }
-  // The text ends where its box ends, 44 pixels from the right edge.
+  // Each text ends where its box ends, 44 pixels from the right edge.
   wg::SetTextStyle(wg::ArialFont, wg::HorizDir, 2);
   const int x1 = W - wg::TextWidth(ucntrl::CARTEL) - 44;
-  EXPECT_EQ(headless::Pixel(x1, H - 65), 7);
-  EXPECT_EQ(headless::Pixel(x1 - 1, H - 65), 1);
+  EXPECT_EQ(headless::Pixel(x1, H - 64), 7);
+  EXPECT_EQ(headless::Pixel(x1 - 1, H - 64), 1);
+  EXPECT_EQ(headless::Pixel(x1, H - 65), 1);
+  EXPECT_EQ(headless::Pixel(W - 44, H - 64), 1);
+  EXPECT_EQ(headless::Pixel(W - 45, H - 64), 7);
+  const int x2 = W - wg::TextWidth(paleta::CARTEL()) - 44;
+  EXPECT_EQ(headless::Pixel(x2, H - 44), 7);
+  EXPECT_EQ(headless::Pixel(x2 - 1, H - 44), 1);
+  EXPECT_EQ(headless::Pixel(x2, H - 45), 1);
 }
 
 TEST_F(PanelTest, CreditsWindowDrawing) {

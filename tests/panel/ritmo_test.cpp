@@ -1,5 +1,6 @@
 // The pace keys, the caption that shows the pace, and the engine's wait.
 #include "panel/ritmo.h"
+#include "scope/traxp.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +58,13 @@ TEST_F(Ritmo, PlusAndMinusStepThePaceAndTheCaptionFollows) {
                                          ? wg::Presentation::WholePictures
                                          : wg::Presentation::Continuous);
     // The caption on the screen is the present one: no text of a wider
-    // caption before it remains left of its own text.
+    // caption before it remains left of its own text, nor its box (the
+    // palette's line lies under it, from H - 44 down).
     wg::SetTextStyle(wg::ArialFont, wg::HorizDir, 2);
     const int x1 = W - 44 - wg::TextWidth(cartel);
-    EXPECT_GT(Count(ucntrl::COLORTEXTO, x1, H - 90, W - 44, H - 40), 20) << p.nombre;
-    EXPECT_EQ(Count(ucntrl::COLORTEXTO, W - 300, H - 90, x1 - 1, H - 40), 0) << p.nombre;
+    EXPECT_GT(Count(ucntrl::COLORTEXTO, x1, H - 90, W - 44, H - 45), 20) << p.nombre;
+    EXPECT_EQ(Count(ucntrl::COLORTEXTO, W - 300, H - 90, x1 - 1, H - 45), 0) << p.nombre;
+    EXPECT_EQ(Count(traxp::COLORDEFFONDO, W - 300, H - 90, x1 - 1, H - 45), 0) << p.nombre;
   }
   EXPECT_FALSE(ritmo::TECLA('a'));
   EXPECT_EQ(ritmo::ACTUAL(), ritmo::MAXIMO);

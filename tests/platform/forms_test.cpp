@@ -97,15 +97,29 @@ TEST_F(FormsTest, FormPaintsItsStaticTextsAndButtons) {
 
 // Tab and Shift+Tab walk the buttons in the order they were added, round at
 // both ends; Space and Enter name the focused button; the focus mark shows
-// on that button only, once Tab has been used.
+// on that button only, from the start (Enter acts on it before any Tab).
 TEST_F(FormsTest, TabMovesTheFocusAndSpaceOrEnterPressesTheFocusedButton) {
   forms::Form& form = forms::Application::CreateForm(600, 491, 385, 250, "Form1");
   form.AddStaticText({48, 48, 144, 24, "texto", forms::FontSpec{}});
   form.AddButton(48, 96, 75, 25, "Sim01", [] {});
   form.AddButton(48, 128, 75, 25, "Sim02", [] {});
   form.AddButton(144, 96, 75, 25, "Sim05", [] {});
+  std::vector<std::uint8_t> rgb;
+  // Ink on the dotted mark's top row, 4 pixels inside the button: the caption
+  // never reaches that row.
+  auto tinta = [&](int left, int top) {
+    int n = 0;
+    for (int x = left + 4; x <= left + 70; ++x) {
+      const std::uint8_t* p = &rgb[(std::size_t(top + 4) * 385 + x) * 3];
+      n += forms::Colour{p[0], p[1], p[2]} == forms::clWindowText;
+    }
+    return n;
+  };
   EXPECT_EQ(form.Focus(), 0);
-  EXPECT_FALSE(form.FocusShown());
+  EXPECT_TRUE(form.FocusShown());
+  forms::detail::Paint(form, -1, rgb);
+  EXPECT_GT(tinta(48, 96), 25);  // Sim01 shows the mark before any key
+  EXPECT_EQ(tinta(48, 128), 0);
   EXPECT_EQ(forms::detail::KeyDown(form, forms::FormKey::Enter), 0);
   using K = forms::FormKey;
   struct Paso {
@@ -122,18 +136,7 @@ TEST_F(FormsTest, TabMovesTheFocusAndSpaceOrEnterPressesTheFocusedButton) {
   }
   EXPECT_TRUE(form.FocusShown());
 
-  std::vector<std::uint8_t> rgb;
   forms::detail::Paint(form, -1, rgb);
-  // Ink on the dotted mark's top row, 4 pixels inside the button: the caption
-  // never reaches that row.
-  auto tinta = [&](int left, int top) {
-    int n = 0;
-    for (int x = left + 4; x <= left + 70; ++x) {
-      const std::uint8_t* p = &rgb[(std::size_t(top + 4) * 385 + x) * 3];
-      n += forms::Colour{p[0], p[1], p[2]} == forms::clWindowText;
-    }
-    return n;
-  };
   EXPECT_GT(tinta(48, 96), 25);   // Sim01, focused
   EXPECT_EQ(tinta(48, 128), 0);   // Sim02
   EXPECT_EQ(tinta(144, 96), 0);   // Sim05

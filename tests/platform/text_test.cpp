@@ -160,6 +160,89 @@ TEST_F(TextTest, TextIsMonochromeAndTransparent) {
   EXPECT_GT(Ink(14).size(), 50u);
 }
 
+// A background with something in every colour, so a pixel put back wrong
+// shows.
+static void Stripes() {
+  for (int x = 0; x <= GetMaxX(); x += 3) {
+    SetFillStyle(SolidFill, (x / 3) % 16);
+    Bar(x, 0, x + 2, GetMaxY());
+  }
+}
+
+// A text written where another was written first (same reference point,
+// justification, direction and size) leaves the surface as if only it had
+// been written: shorter, longer, on a box or not, right-aligned, upward.
+TEST_F(TextTest, ATextReplacesTheTextWrittenAtItsPlace) {
+  struct Case {
+    const char* what;
+    int horiz, vert, direction, box;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"shorter, left/bottom", LeftText, BottomText, HorizDir, -1, "11[u]", "9[u]"},
+      {"longer, left/top", LeftText, TopText, HorizDir, -1, "2.0", "20.0[ohm]"},
+      {"on a box, shorter", LeftText, BottomText, HorizDir, 7, "P) Frec.Pul.:     11[u]", "P) 9[u]"},
+      {"right-aligned on a box", RightText, BottomText, HorizDir, 0, "+/- velocidad: 1/100", "1x"},
+      {"centred", CenterText, TopText, HorizDir, -1, "WWWWWW", "ii"},
+      {"upward, a scale label", LeftText, BottomText, VertDir, -1, " 5.0E-001/DIV", " 2.0E+001/DIV"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto write = [&c](const char* text) {
+      SetColor(15);
+      SetTextStyle(ArialFont, c.direction, 2);
+      SetTextJustify(c.horiz, c.vert);
+      SetTextBoxColor(c.box);
+      OutTextXY(100, 100, text);
+      SetTextBoxColor(-1);
+    };
+    ClearDevice();
+    Stripes();
+    write(c.first);
+    write(c.second);
+    const std::string replaced = headless::Snapshot();
+    ASSERT_EQ(TextsOnScreen().size(), 1u);
+    EXPECT_EQ(TextsOnScreen()[0].text, c.second);
+
+    CloseGraph();
+    InitGraph(Palette16Driver, FullScreenMode, "Korvel");
+    Stripes();
+    write(c.second);
+    EXPECT_EQ(headless::Snapshot(), replaced);
+  }
+}
+
+// What was drawn over a text after it stays when the text is replaced;
+// texts at other places are not touched; a bar over a text takes it away.
+TEST_F(TextTest, ReplacingLeavesOtherDrawingAlone) {
+  SetColor(15);
+  SetTextStyle(ArialFont, HorizDir, 2);
+  OutTextXY(10, 10, "WWWWWWWW");
+  OutTextXY(10, 60, "otro");
+  const Points other = Ink(15);
+  SetColor(4);
+  Line(10, 18, 150, 18);  // across the first text
+  const Points line = Ink(4);
+  SetColor(15);
+  OutTextXY(10, 10, ".");
+  for (const auto& p : line) EXPECT_EQ(headless::Pixel(p.first, p.second), 4);
+  int kept = 0;
+  for (const auto& p : other) kept += p.second >= 60 && headless::Pixel(p.first, p.second) == 15;
+  int written = 0;
+  for (const auto& p : other) written += p.second >= 60;
+  EXPECT_EQ(kept, written);
+  EXPECT_GT(written, 10);
+  // Only the dot is left of the first text.
+  EXPECT_LT(static_cast<int>(Ink(15).size()) - written, 10);
+
+  ASSERT_EQ(TextsOnScreen().size(), 2u);
+  SetFillStyle(SolidFill, 2);
+  Bar(0, 50, GetMaxX(), 90);
+  ASSERT_EQ(TextsOnScreen().size(), 1u);
+  EXPECT_EQ(TextsOnScreen()[0].text, ".");
+}
+
 TEST(TextFont, MissingFontEndsWithAMessageNamingThePackage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(

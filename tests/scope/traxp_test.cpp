@@ -326,10 +326,14 @@ TEST_F(Traxp, TextosDelMarcoEnSusBandas) {
     SUBPLOT(2, 2);
     ACTIVECANAL(0);
     wingraph::SetTextJustify(wingraph::CenterText, wingraph::BaselineText);
-    wingraph::SetColor(BLANCO);
+    // The texts go in the labels' colour and leave the drawing colour alone.
+    COLORROTULOS = BLANCO;
+    wingraph::SetColor(AMARILLO);
     TITULO("Vac (Azul) - Iac (Rojo)");
     XLABEL("1n/DIV");
     YLABEL("Tensi\xA2n");
+    EXPECT_EQ(wingraph::GetColor(), AMARILLO);
+    COLORROTULOS = AZUL;
 
     wingraph::TextSettingsType ts;
     wingraph::GetTextSettings(ts);
@@ -370,13 +374,12 @@ TEST_F(Traxp, PlotrealvectEscalaEtiquetaYTraza) {
     EXPECT_EQ(headless::Pixel(48 + 33, 48 + 27), AMARILLO);
     EXPECT_EQ(headless::Pixel(383, 48 + 301), AMARILLO);
 
-    // The label is " 1.0E+000/DIV", drawn like YLABEL in the auxiliary colour.
+    // The label is " 1.0E+000/DIV", drawn by YLABEL in the labels' colour.
     const Rect franja = {0, 0, 47, 767};
     const std::string dibujada = recorte(franja);
     EXPECT_GT(contar(franja, AZUL), 20);
     wingraph::SetFillStyle(wingraph::SolidFill, NEGRO);
     wingraph::Bar(franja.x1, franja.y1, franja.x2, franja.y2);
-    wingraph::SetColor(COLORAUXILIAR);
     YLABEL(" 1.0E+000/DIV");
     EXPECT_TRUE(recorte(franja) == dibujada);
 }

@@ -122,11 +122,18 @@ class Browser {
   }
 
   // A printable character as typed on a keyboard, or a named key ("Enter").
+  // k: a character, 'Enter', 'Tab', 'ShiftTab' or 'Space'.
   async key(k) {
-    const named = { Enter: { code: 'Enter', keyCode: 13, text: '\r' } };
+    const named = {
+      Enter: { key: 'Enter', code: 'Enter', keyCode: 13, text: '\r' },
+      Tab: { key: 'Tab', code: 'Tab', keyCode: 9 },
+      ShiftTab: { key: 'Tab', code: 'Tab', keyCode: 9, modifiers: 8 },
+      Space: { key: ' ', code: 'Space', keyCode: 32, text: ' ' },
+    };
     const n = named[k];
     const down = n
-      ? { type: 'keyDown', key: k, code: n.code, windowsVirtualKeyCode: n.keyCode, text: n.text }
+      ? { type: 'keyDown', key: n.key, code: n.code, windowsVirtualKeyCode: n.keyCode, text: n.text,
+          modifiers: n.modifiers || 0 }
       : { type: 'keyDown', key: k, text: k, code: 'Key' + k.toUpperCase(),
           windowsVirtualKeyCode: k.toUpperCase().charCodeAt(0) };
     await this.page('Input.dispatchKeyEvent', down);

@@ -1,7 +1,8 @@
-// The page in headless Chromium, served from 127.0.0.1: the launcher, circuit
-// 01 with its frames, panel and keys, the same panel pixels as the desktop
-// (korvel-batch's screenshot), the return to the launcher, circuit 07 where it
-// is built, and the fatal error report in the page.
+// The page in headless Chromium, served from 127.0.0.1: the launcher and its
+// keys, the guides, circuit 01 with its frames, panel and keys, the same panel
+// pixels as the desktop (korvel-batch's screenshot), whole sweeps, the return
+// to the launcher with a clean console, circuit 07 where it is built, the
+// projector palette, and the fatal error report in the page.
 //
 //   node pagina_test.js SITE FAILING_SITE KORVEL_BATCH CHROMIUM
 //
@@ -164,8 +165,26 @@ test('the launcher comes up with the window title Korvel', async () => {
   assert.ok(highlight > 5000, `highlight pixels: ${highlight}`);
 });
 
-test('circuit 01: frames, panel, keys and displays as on the desktop, S returns to the launcher', async () => {
-  await clickLauncher(85, 108);  // Sim01
+test('the guides are linked from the page and served with it, rendered', async () => {
+  const links = await browser.evaluate(`Array.from(document.querySelectorAll('#guias a')).map((a) => a.getAttribute('href'))`);
+  assert.deepEqual(links, ['guia.html', 'guide.html']);
+  for (const [page, heading] of [['guia.html', 'Guía de uso de Korvel'], ['guide.html', 'Korvel user guide']]) {
+    const html = await browser.evaluate(`fetch('${page}').then((r) => r.ok ? r.text() : 'status ' + r.status)`);
+    assert.ok(html.includes('<h1'), `${page}: ${html.slice(0, 80)}`);
+    assert.ok(html.includes(heading), `${page} has no heading "${heading}"`);
+    assert.ok(html.includes('<table>'), `${page}: the keys' table is not rendered`);
+    assert.ok(html.includes('src="img/sim01.png"'), `${page}: no screenshot`);
+    const picture = await browser.evaluate(`fetch('img/sim01.png').then((r) => r.status)`);
+    assert.equal(picture, 200);
+  }
+});
+
+// The launcher takes the keyboard at once: the focus is on Sim01 and shows;
+// Tab, Shift+Tab move it and Enter presses the focused button.
+test('circuit 01 from the launcher\'s keyboard; frames, panel, keys and displays as on the desktop; whole sweeps; S returns to the launcher', async () => {
+  for (const k of ['Tab', 'Tab', 'ShiftTab', 'ShiftTab']) await browser.key(k);
+  assert.equal(await browser.evaluate('window.korvel.screenOpen'), false, 'Tab pressed a button');
+  await browser.key('Enter');  // Sim01, focused again
   await browser.waitFor('window.korvel.screenOpen', 30, 'the graphics screen');
   assert.equal(await browser.evaluate('document.title'), 'Korvel');
   await browser.waitFor('window.korvel.sweeps >= 4', 120, 'four sweeps');
@@ -178,6 +197,18 @@ test('circuit 01: frames, panel, keys and displays as on the desktop, S returns 
   }
   assert.equal(missingFrame(pic), '');
   assert.ok(count(pic, PANEL_X, 0, WIDTH - 1, HEIGHT - 1, AMARILLO) > 200, 'the panel has its lines');
+
+  // At full speed the page shows whole sweeps: pictures handed over at a
+  // sweep's end, in which the live current (red, channel 1) reaches the right
+  // edge of its frame. A picture caught in a sweep is shown only when a tenth
+  // of a second has passed without one (a slow sweep on a loaded machine).
+  const seen = await browser.evaluate('({ whole: window.korvel.wholePictures, partial: window.korvel.partialPictures })');
+  assert.ok(seen.whole > 0, 'no whole sweep shown');
+  for (const ms of seen.partial) assert.ok(ms >= 100, `a part-drawn sweep shown ${ms.toFixed(1)} ms after the last picture`);
+  if (seen.partial.length === 0) {
+    assert.ok(count(pic, 370, 432, 382, 740, 4) > 0, 'the picture shows a part-drawn sweep');
+  }
+  console.log(`# full speed: ${seen.whole} whole pictures, ${seen.partial.length} caught in a slow sweep`);
 
   // The panel (parameters and displays) reads pixel for pixel as the desktop's.
   const before = desktop(1, 3);
@@ -217,6 +248,9 @@ test('circuit 02: the panel\'s exit button on the scaled screen, then the page\'
   await browser.evaluate(`document.getElementById('enter').click()`);
   await browser.waitFor('window.korvel.exits.length === 2', 30, 'the end of circuit 02');
   assert.deepEqual(await browser.evaluate('window.korvel.exits'), [0, 0]);
+  // The launcher comes back as from a new process: no console line is left.
+  await browser.waitFor('window.korvel.launcherShown', 30, 'the launcher again');
+  assert.equal(await browser.evaluate(`document.getElementById('console').textContent`), '');
 });
 
 // Circuit 07 builds its switching table in its run procedure; it is on this
@@ -234,6 +268,21 @@ test('circuit 07 builds its table and runs where it is built', async (t) => {
   }
   assert.equal(missingFrame(pic), '');
   assert.equal(await browser.evaluate('window.korvel.exits.length'), 2, 'circuit 07 ended');
+});
+
+// ?paleta=proyector: the circuit draws its traces in the projector palette.
+test('the page in the projector palette', async () => {
+  await openLauncher(base + '/?paleta=proyector');
+  await clickLauncher(85, 108);  // Sim01
+  await browser.waitFor('window.korvel.sweeps >= 2', 120, 'two sweeps');
+  const n = await browser.evaluate(`(() => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, ${WIDTH}, ${HEIGHT}).data;
+    let light = 0;
+    for (let i = 0; i < d.length; i += 4) light += d[i] === 60 && d[i + 1] === 150 && d[i + 2] === 255;
+    return light; })()`);
+  assert.ok(n > 500, `pixels in the projector's trace blue: ${n}`);
+  await browser.key('S');
+  await browser.waitFor('window.korvel.exits.length === 1 && window.korvel.launcherShown', 30, 'the launcher again');
 });
 
 test('the fatal error report shows its lines in the page and Enter ends the run', async () => {

@@ -10,7 +10,13 @@ namespace wingraph::page {
 // once a frame's time has passed since the last frame, presents the surface
 // and yields to the page, which then delivers keys and mouse events. The
 // engine's order of work does not change; it only pauses there.
+// Showing whole pictures (wingraph::Presentation), it presents only when
+// a tenth of a second has passed without a whole picture: a slow sweep or a
+// pause still shows as it is drawn.
 void FrameCheckpoint();
+// The surface holds a whole picture (wingraph::PictureComplete): presented,
+// with a turn for the page, once a frame's time has passed since the last.
+void WholePicture();
 // Presents, then lets the page run for a while: for waits with nothing to do
 // (the launcher between clicks, ReadKey with no key waiting).
 void Idle();

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/forms.h"
 #include "platform/formview.h"
 #include "platform/input.h"
 #include "platform/surface.h"
 #include "platform/web/page.h"
 #include "platform/window.h"
+#include "platform/wingraph.h"
 
 // ---- the page's side (pagina.js provides Module.korvelPage) ---------------------
 
@@ -35,6 +37,12 @@ EM_JS(void, korvel_put, (int which, const std::uint8_t* rgba, int width, int hei
 });
 EM_JS(void, korvel_beep, (int frequency, int duration_ms), {
   Module.korvelPage.beep(frequency, duration_ms);
+});
+// What the page shows at full speed, for those who watch it (the page test):
+// a whole sweep's picture, or one caught in a sweep, with the milliseconds
+// since the screen was last presented.
+EM_JS(void, korvel_presented, (int whole, double ms), {
+  Module.korvelPage.presented(whole, ms);
 });
 // A macrotask, not a timer: nested timers are held back to 4 ms each, which
 // would cost a sixth of every frame.
@@ -87,17 +95,19 @@ void PresentScreen() {
   shown.exposed = false;
   r = detail::Intersect(r, surface.Bounds());
   if (r.Empty()) return;
-  // The palette as the canvas's RGBA words, built once: this loop runs over
-  // every changed pixel of every frame.
-  static const auto rgba = [] {
-    std::array<std::uint32_t, 16> t{};
+  // The palette as the canvas's RGBA words, built again only when it has
+  // changed: this loop runs over every changed pixel of every frame.
+  static std::array<std::uint32_t, 16> rgba{};
+  static unsigned taken = ~0u;
+  if (const unsigned v = detail::paletteVersion.load(); v != taken) {
+    taken = v;
     for (int i = 0; i < 16; ++i) {
       const RGB c = PaletteColour(i);
       const std::uint8_t bytes[4] = {c.r, c.g, c.b, 255};
-      std::memcpy(&t[i], bytes, 4);
+      std::memcpy(&rgba[i], bytes, 4);
     }
-    return t;
-  }();
+    r = surface.Bounds();
+  }
   const int w = surface.width;
   for (int y = r.y0; y <= r.y1; ++y) {
     const std::uint8_t* src = surface.Row(y);
@@ -260,6 +270,30 @@ EM_BOOL OnFormMouse(int type, const EmscriptenMouseEvent* e, void*) {
   return EM_TRUE;
 }
 
+// The launcher's keys, as a desktop form takes them: Tab and Shift+Tab move
+// the focus, Space and Enter press the focused button.
+EM_BOOL OnFormKey(int, const EmscriptenKeyboardEvent* e, void*) {
+  if (!shown.form || shown.graphOpen) return EM_FALSE;
+  forms::FormKey key;
+  if (std::strcmp(e->key, "Tab") == 0) {
+    key = e->shiftKey ? forms::FormKey::ShiftTab : forms::FormKey::Tab;
+  } else if (std::strcmp(e->key, "Enter") == 0) {
+    key = forms::FormKey::Enter;
+  } else if (std::strcmp(e->key, " ") == 0) {
+    key = forms::FormKey::Space;
+  } else {
+    return EM_FALSE;
+  }
+  if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
+  if (!forms::Application::Busy()) {
+    const int pressed = forms::detail::KeyDown(*shown.form, key);
+    if (pressed >= 0) forms::detail::PostClick(*shown.form, pressed);
+  }
+  shown.formDirty = true;
+  PresentForm();
+  return EM_TRUE;
+}
+
 void InstallHandlers() {
   if (shown.handlersInstalled) return;
   shown.handlersInstalled = true;
@@ -270,6 +304,7 @@ void InstallHandlers() {
   emscripten_set_wheel_callback("#screen", nullptr, EM_TRUE, OnScreenWheel);
   emscripten_set_mousedown_callback("#form", nullptr, EM_TRUE, OnFormMouse);
   emscripten_set_mouseup_callback("#form", nullptr, EM_TRUE, OnFormMouse);
+  emscripten_set_keydown_callback("#form", nullptr, EM_TRUE, OnFormKey);
 }
 
 }  // namespace
@@ -334,12 +369,30 @@ namespace wingraph::page {
 
 using window::shown;
 
+// A sweep that takes longer than this is shown as it is drawn even when
+// whole pictures are asked for, so the screen never looks frozen.
+constexpr double kPictureWaitMs = 100.0;
+
 void FrameCheckpoint() {
   if (++shown.checkpoints < window::kCheckpointsPerClockRead) return;
   shown.checkpoints = 0;
   const double now = emscripten_get_now();
+  const double wait =
+      GetPresentation() == Presentation::WholePictures ? kPictureWaitMs : window::kFrameMs;
+  if (now - shown.lastFrame < wait) return;
+  window::Present();
+  if (GetPresentation() == Presentation::WholePictures) korvel_presented(0, now - shown.lastFrame);
+  korvel_yield();
+  shown.lastFrame = emscripten_get_now();
+}
+
+void WholePicture() {
+  const double now = emscripten_get_now();
   if (now - shown.lastFrame < window::kFrameMs) return;
   window::Present();
+  korvel_presented(1, now - shown.lastFrame);
+  ++detail::picture.handedOver;
+  ++detail::picture.shown;
   korvel_yield();
   shown.lastFrame = emscripten_get_now();
 }

@@ -1,0 +1,94 @@
+#include "scope/paleta.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "scope/traxp.h"
+
+namespace paleta {
+
+namespace {
+
+constexpr wingraph::RGB PROPIOS[16] = {
+    {0, 0, 0},       {0, 0, 168},     {0, 168, 0},     {0, 168, 168},
+    {168, 0, 0},     {168, 0, 168},   {168, 84, 0},    {168, 168, 168},
+    {84, 84, 84},    {132, 132, 252}, {84, 252, 84},   {84, 252, 252},
+    {252, 84, 84},   {252, 84, 252},  {252, 252, 84},  {252, 252, 252}};
+
+// Changes against the program's own colours, each for the pairs it is drawn
+// in: red 4 darker, for the emblem on the grey button face; brown 6 darker,
+// for the white labels on the frame; dark grey 8 darker still, the grid on
+// black; 9, 10 and 12, the traces on black, light and apart in hue and
+// lightness, so that a colour-vision deficiency that merges two hues still
+// leaves them apart in lightness.
+constexpr wingraph::RGB PROYECCION[16] = {
+    {0, 0, 0},       {0, 0, 168},     {0, 168, 0},     {0, 168, 168},
+    {120, 0, 0},     {168, 0, 168},   {96, 48, 0},     {168, 168, 168},
+    {64, 64, 64},    {60, 150, 255},  {180, 255, 160}, {84, 252, 252},
+    {255, 60, 40},   {252, 84, 252},  {252, 252, 84},  {252, 252, 252}};
+
+TPALETA paleta = PROPIA;
+
+}  // namespace
+
+TPALETA ACTUAL() { return paleta; }
+
+void FIJAR(TPALETA PALETA) {
+  paleta = PALETA;
+  for (int c = 0; c < 16; ++c) wingraph::SetPaletteColour(c, COLOR(PALETA, c));
+  const bool proyector = PALETA == PROYECTOR;
+  traxp::COLORAUXILIAR = proyector ? traxp::GRISOSCURO : traxp::AZUL;
+  traxp::COLORROTULOS = proyector ? traxp::BLANCO : traxp::AZUL;
+  traxp::COLORDEFFONDO = proyector ? traxp::NEGRO : traxp::GRISCLARO;
+  if (wingraph::GraphOpen()) wingraph::SetBkColor(traxp::COLORDEFFONDO);
+}
+
+TPALETA SIGUIENTE(TPALETA PALETA) { return static_cast<TPALETA>((PALETA + 1) % NPALETAS); }
+
+std::string NOMBRE(TPALETA PALETA) { return PALETA == PROYECTOR ? "proyector" : "propia"; }
+
+bool PORNOMBRE(const std::string& TEXTO, TPALETA& PALETA) {
+  std::string t;
+  for (char c : TEXTO) t.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  for (int p = 0; p < NPALETAS; ++p) {
+    if (t == NOMBRE(static_cast<TPALETA>(p))) {
+      PALETA = static_cast<TPALETA>(p);
+      return true;
+    }
+  }
+  return false;
+}
+
+void DESDEENTORNO() {
+  const char* s = std::getenv("KORVEL_PALETA");
+  if (!s || !*s) return;
+  TPALETA p;
+  if (PORNOMBRE(s, p)) {
+    FIJAR(p);
+    return;
+  }
+  std::fprintf(stderr,
+               "KORVEL_PALETA=\"%s\" no es una paleta; se aceptan \"propia\" y \"proyector\". "
+               "Se usa la propia.\n",
+               s);
+}
+
+wingraph::RGB COLOR(TPALETA PALETA, int COLOR) {
+  return (PALETA == PROYECTOR ? PROYECCION : PROPIOS)[COLOR & 15];
+}
+
+int TINTA(int COLOR) {
+  if (paleta != PROYECTOR) return COLOR;
+  switch (COLOR) {
+    case traxp::AZUL: return traxp::AZULCLARO;
+    case traxp::VERDE: return traxp::VERDECLARO;
+    case traxp::ROJO: return traxp::ROJOCLARO;
+    default: return COLOR;
+  }
+}
+
+bool ESTECLA(char LETRA) { return LETRA == TECLA || LETRA == TECLA - 'A' + 'a'; }
+
+std::string CARTEL() { return "V: paleta " + NOMBRE(paleta); }
+
+}  // namespace paleta
