@@ -30,6 +30,7 @@ struct TVARIAR {
   char LETRA = 0;  // 0: no --vary
   std::string TEXTO;  // FROM:TO:STEP as given
   std::vector<double> VALORES;
+  std::string NOTA;  // TO is not FROM plus whole steps: the last value used
 };
 
 struct OPCIONES {
@@ -43,6 +44,10 @@ struct OPCIONES {
   std::string PNG;
   std::string CSV;
   bool SINDIBUJO = false;
+  // --steady: the circuit starts in its periodic steady state (a --vary
+  // always starts every value there).
+  bool ESTABLE = false;
+  bool AYUDA = false;  // --help or -h: the usage, nothing else
 };
 
 // A --vary run without --sweeps: each point runs at least BARRIDOSMINIMOS
