@@ -828,18 +828,6 @@ std::string CSVCAMPO(const std::string& texto) {
 
 std::string CONDECIMALES(double v, int decimales) { return ucntrl::FORMATOREAL(v, 0, decimales); }
 
-// How a point's sweep 1 started, in a word or two (the CSV's start column).
-std::string NOMBREARRANQUE(int metodo) {
-  switch (static_cast<estable::TMETODO>(metodo)) {
-    case estable::TMETODO::SINESTADOS: return "no states";
-    case estable::TMETODO::PUNTOFIJO: return "fixed point";
-    case estable::TMETODO::DECAIMIENTO: return "decayed";
-    case estable::TMETODO::SINDECAER: return "not decayed";
-    case estable::TMETODO::BUSCANDO: break;
-  }
-  return "zero";
-}
-
 // The heading's words on how the points started: after the search for the
 // periodic steady state (its sweeps in the search column).
 std::string ARRANQUE(const std::vector<TPUNTO>& puntos) {
@@ -936,11 +924,11 @@ bool ESCRIBIRCSVVARIAR(const std::string& archivo, const OPCIONES& o,
   for (const TVALOR& d : puntos.front().DISPLAYS) {
     cabecera += CSVCAMPO(horrores::CP850ToUTF8(d.NOMBRE)) + ",";
   }
-  csv << cabecera << "sweeps,search sweeps,start\n";
+  csv << cabecera << "sweeps,search sweeps\n";
   for (const TPUNTO& p : puntos) {
     for (std::size_t k : orden) csv << p.CONTROLES[k].VALOR << ",";
     for (const TVALOR& d : p.DISPLAYS) csv << d.VALOR << ",";
-    csv << p.RESUMEN.BARRIDOS << "," << p.BUSQUEDA << "," << NOMBREARRANQUE(p.METODO) << "\n";
+    csv << p.RESUMEN.BARRIDOS << "," << p.BUSQUEDA << "\n";
   }
   csv.close();
   return static_cast<bool>(csv);
