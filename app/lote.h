@@ -50,9 +50,11 @@ struct OPCIONES {
   bool AYUDA = false;  // --help or -h: the usage, nothing else
 };
 
-// A --vary run without --sweeps: each point runs at least BARRIDOSMINIMOS
-// sweeps (and past the last scripted one) and stops when every display has
-// settled (see the README), at most BARRIDOSMAXIMOS.
+// A --vary run without --sweeps runs one sweep per point from its periodic
+// steady state; for a circuit without states, or with a key script, each
+// point runs at least BARRIDOSMINIMOS sweeps (and past the last scripted one)
+// and stops when every display has settled (see the README), at most
+// BARRIDOSMAXIMOS.
 inline constexpr int BARRIDOSMINIMOS = 3;
 inline constexpr int BARRIDOSMAXIMOS = 200;
 // The most points a --vary may have.
@@ -62,7 +64,8 @@ inline constexpr int PUNTOSMAXIMOS = 10000;
 // in `error` for an unknown option, a malformed value, an unknown circuit or
 // one that is not built yet, or options that cannot go together. Whether a
 // --set or --vary value is one the panel can reach is checked when the
-// circuit's panel exists, before its first sweep.
+// circuit's panel exists, before its first sweep. --help or -h anywhere
+// gives true with only AYUDA set.
 bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& opciones, std::string& error);
 
 std::string USO();

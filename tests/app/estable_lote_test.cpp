@@ -100,6 +100,19 @@ TEST(LoteEstable, Circuit10VaryStartsEveryValueInTheExactSteadyState) {
                               "fixed point)"),
               std::string::npos)
         << res.SALIDA;
+    // A single run with --steady and the row's settings shows the row's value.
+    std::vector<std::string> b = {"10", "--steady", "--sweeps", "1", "--no-draw", "--set", "x=1.5"};
+    if (r != "10") b.insert(b.end(), {"--set", "r=" + r});
+    const proceso::TRESULTADO s = LOTEAR(b, dir);
+    ASSERT_EQ(s.CODIGO, 0) << s.ERRORES;
+    char linea[64];
+    std::snprintf(linea, sizeof linea, "display Dst.Vcar.:  %.3f[pu]\n",
+                  std::stod(filas[2].at("Dst.Vcar. [pu]")));
+    EXPECT_NE(s.SALIDA.find(linea), std::string::npos) << linea << s.SALIDA;
+    EXPECT_NE(s.SALIDA.find("note: started in the periodic steady state: the fixed point of the "
+                            "sweep map, found in 7 sweeps"),
+              std::string::npos)
+        << s.SALIDA;
   }
 }
 
