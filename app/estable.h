@@ -3,20 +3,25 @@
 //
 // Between switchings a network is linear, so when its switchings depend on
 // time alone one sweep maps the states at its start affinely onto the states
-// at its end: F(x) = A x + b. The search runs the circuit's own sweeps: a
-// first one from the start state, then one from each of n probe states
-// around its end (n the number of independent states), which give A and b;
-// the fixed point x = F(x) then follows from (I - A) x = b and is checked by
-// one more sweep, with Newton steps on F where the states come back close but
-// not close enough. Where they do not (switchings that depend on the states,
+// at its end: F(x) = A x + b. The search runs the circuit's own sweeps: the
+// first one from the start state, then one from the states it ended with and
+// one from each of them moved along one state (n + 1 probes, n the number
+// of independent states), which give A and b; the fixed point x = F(x) then
+// follows from (I - A) x = b and is checked by one more sweep, with Newton
+// steps on F where the states come back close but not close enough. Every
+// sweep after the first starts at the same time past its start and with the
+// same step, so all take the same steps and the map is the same every time.
+// Where the states do not come back (switchings that depend on the states,
 // a map that is not affine) the search falls back to running sweeps until
 // the slowest natural mode of the network, known from the eigenvalues the
 // stable-step computation works out, has decayed below half a unit of every
 // display's last digit.
 //
-// The search acts only on the states at sweep ends: the memories, the
-// displays and the screen are those of the circuit's normal sweeps, so the
-// sweeps after the search are exactly a normal run from the state it found.
+// The search acts only on the states, the time and the step at sweep ends:
+// the memories, the displays and the screen are those of the circuit's
+// normal sweeps, so the sweeps after the search are a normal run from the
+// state it found (the first of them on the search's step grid: with the
+// fixed point it repeats the checking sweep exactly).
 #pragma once
 
 #include <cmath>

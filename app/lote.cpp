@@ -574,11 +574,11 @@ void BARRIDOMEDIDO() {
     E.NOTA = E.BUSQUEDA.NOTA();
   }
   if (E.PROLONGADO) {
-    E.NOTA += std::string(E.NOTA.empty() ? "" : "; ") + "the scripted keys did not all fit in " + std::to_string(E.MINIMO) +
-             (E.MINIMO == 1 ? " sweep" : " sweeps") + "; the run went on to sweep " +
-             std::to_string(E.BARRIDO) +
-             ", one whole sweep after the last key was typed (sweep " +
-             std::to_string(E.ULTIMATECLA) + ")";
+    E.NOTA += std::string(E.NOTA.empty() ? "" : "; ") + "the scripted keys did not all fit in " +
+              std::to_string(E.MINIMO) + (E.MINIMO == 1 ? " sweep" : " sweeps") +
+              "; the run went on to sweep " + std::to_string(E.BARRIDO) +
+              ", one whole sweep after the last key was typed (sweep " +
+              std::to_string(E.ULTIMATECLA) + ")";
   }
   if (E.ASENTAR && !E.ASENTADO) {
     E.NOTA += std::string(E.NOTA.empty() ? "" : "; ") + "the displays had not settled after " +
