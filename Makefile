@@ -4,10 +4,12 @@ BUILD := build
 ASAN_BUILD := build-asan
 WEB := build-web
 WEB_PORT ?= 8015
+# Where `make install` puts bin/korvel and bin/korvel-batch.
+PREFIX ?= /usr/local
 # Debian's emscripten runs its optimiser with Debian's node modules (acorn).
 EMENV := NODE_PATH=/usr/share/nodejs
 
-.PHONY: deps build build-asan run test test-release test-asan soak bench docs clean web serve-web
+.PHONY: deps build build-asan install run test test-release test-asan soak bench docs clean web serve-web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -32,6 +34,11 @@ web: deps
 serve-web: web
 	@echo "Korvel: http://127.0.0.1:$(WEB_PORT)/"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB)
+
+# The programs into $(PREFIX)/bin (DESTDIR=... stages them elsewhere); the
+# fonts they use come with the packages `make build` installs.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 run: build
 	./$(BUILD)/app/korvel
@@ -74,7 +81,8 @@ docs: build
 	$(CURDIR)/$(BUILD)/app/korvel-batch 01 --vary f=0:180:15 --png $(CURDIR)/docs/korvel-batch-vary.png \
 	  --csv $(CURDIR)/docs/korvel-batch-vary.csv >/dev/null && \
 	$(CURDIR)/$(BUILD)/app/korvel-batch 04 --vary m=0.3:0.9:0.1 --png $(CURDIR)/docs/korvel-batch-vary-04.png >/dev/null && \
-	cd $(CURDIR) && rm -rf $$scratch && echo "docs: korvel-batch-set.png, korvel-batch-vary.png, korvel-batch-vary-04.png, korvel-batch-vary.csv"
+	$(CURDIR)/$(BUILD)/app/korvel-batch 10 --vary x=0.5:2:0.1 --png $(CURDIR)/docs/korvel-batch-vary-10.png >/dev/null && \
+	cd $(CURDIR) && rm -rf $$scratch && echo "docs: korvel-batch-set.png, korvel-batch-vary.png, korvel-batch-vary-04.png, korvel-batch-vary-10.png, korvel-batch-vary.csv"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB)

@@ -21,6 +21,7 @@
 
 #include "circuits/circuitos.h"
 #include "circuits/esqueleto.h"
+#include "estable.h"
 #include "engine/filusr.h"
 #include "engine/horrores.h"
 #include "engine/variable.h"
@@ -128,6 +129,14 @@ bool CLAVE(const std::string& opcion, const std::string& texto, char& letra, std
   return true;
 }
 
+// A TO that is not FROM plus whole steps is not a value of the run: which
+// last value was used instead.
+std::string NOTAREJILLA(double desde, double hasta, double paso, double ultimo) {
+  if (std::fabs(hasta - ultimo) <= 1e-6 * paso) return "";
+  return "TO = " + NUMERO(hasta) + " is not FROM = " + NUMERO(desde) + " plus whole steps of " +
+         NUMERO(paso) + "; the last value used is " + NUMERO(ultimo);
+}
+
 bool VARIACION(const std::string& texto, TVARIAR& v, std::string& error) {
   std::string resto;
   if (!CLAVE("--vary", texto, v.LETRA, resto, error)) return false;
@@ -154,6 +163,7 @@ bool VARIACION(const std::string& texto, TVARIAR& v, std::string& error) {
   v.DADO = texto;
   v.VALORES.clear();
   for (int k = 0; k <= static_cast<int>(n); ++k) v.VALORES.push_back(desde + k * paso);
+  v.NOTA = NOTAREJILLA(desde, hasta, paso, v.VALORES.back());
   return true;
 }
 
@@ -337,6 +347,9 @@ struct TESTADO {
   bool FIJADO = false;
   std::string ERRORUSO;  // a --set or --vary value the panel cannot take
   std::string NOTA;
+  // The steady start: the search runs sweeps of its own before sweep 1.
+  bool BUSCANDO = false;
+  estable::TBUSQUEDA BUSQUEDA;
   cytipos::EXTPROC CIRT1 = nullptr;
   cytipos::EXTONEREALPARPROC FUNCSR = nullptr;
   cytipos::EXTPROC INICIOCIRCUITO = nullptr;
@@ -358,6 +371,33 @@ void ENCOLAR(int barrido) {
   const auto t = E.OPC->TECLAS.find(barrido);
   if (t != E.OPC->TECLAS.end()) {
     for (char c : t->second) E.PENDIENTES.push_back(c);
+  }
+}
+
+// The displays as the search for the steady state reads them.
+std::vector<estable::TDISPLAY> DISPLAYSESTABLE() {
+  std::vector<estable::TDISPLAY> lista;
+  for (const auto& p : ucntrl::DISPLAYS.LISTA) {
+    const auto* d = dynamic_cast<const ucntrl::TDSPLYNREAL*>(p.get());
+    if (d == nullptr) continue;
+    const int decimales = d->DECIMALES;
+    lista.push_back({*d->PVAR, decimales >= 0 ? 0.5 * std::pow(10.0, -decimales)
+                                              : 0.025 * std::fabs(*d->PVAR)});
+  }
+  return lista;
+}
+
+// The search is over: sweep 1 starts now. A --vary without --sweeps then
+// needs a single sweep, unless keys follow (they may start a transient of
+// their own, so the displays settle as before) or the circuit has no states
+// (its displays settle as they always did, every sweep being periodic).
+void TERMINARBUSQUEDA() {
+  E.BUSCANDO = false;
+  ENCOLAR(1);
+  if (E.ASENTAR && E.OPC->TECLAS.empty() &&
+      E.BUSQUEDA.METODO() != estable::TMETODO::SINESTADOS) {
+    E.ASENTAR = false;
+    E.MINIMO = 1;
   }
 }
 
@@ -437,6 +477,11 @@ void ENGANCHADO() {
 void PASO() {
   ++E.PESCAS;
   if (!E.ERRORUSO.empty() || E.FINAL) return;
+  if (E.BUSCANDO) {
+    E.BUSQUEDA.PASO();
+    if (!E.BUSQUEDA.TERMINADA()) return;
+    TERMINARBUSQUEDA();
+  }
   if (!E.PENDIENTES.empty() && !wingraph::KeyPressed()) {
     headless::InjectChar(E.PENDIENTES.front());
     E.PENDIENTES.pop_front();
@@ -495,6 +540,7 @@ void NOESCRITO(const std::string& archivo, const std::string& motivo) {
 }
 
 void BARRIDOCOMPLETO() {
+  if (E.BUSCANDO && E.ERRORUSO.empty()) return;  // the search's sweeps are not counted
   ++E.BARRIDO;
   if (!E.ERRORUSO.empty()) return;
   E.FINAL = FINALDEGUION();
@@ -565,6 +611,10 @@ void BARRIDOMEDIDO() {
     esqueleto::DETENER = true;
     return;
   }
+  if (E.BUSCANDO) {
+    if (E.BUSQUEDA.BARRIDO(DISPLAYSESTABLE())) TERMINARBUSQUEDA();
+    return;
+  }
   if (E.ASENTAR) {
     std::vector<double> valores;
     for (const auto& p : ucntrl::DISPLAYS.LISTA) {
@@ -582,17 +632,25 @@ void BARRIDOMEDIDO() {
   const auto ahora = std::chrono::steady_clock::now();
   TRESUMEN& r = E.RESUMEN;
   r.BARRIDOS = E.BARRIDO;
-  r.TIEMPOSIMULADO = E.BARRIDO * (variable::TFINAL - variable::TINICIAL);
+  r.TIEMPOSIMULADO = (E.BARRIDO + E.BUSQUEDA.BARRIDOS()) * (variable::TFINAL - variable::TINICIAL);
   r.TIEMPOREAL = std::chrono::duration<double>(ahora - E.INICIO).count();
   r.FORMULACIONES = E.CIRT1S - 1;  // the sizing pass stamps too
   r.ACEPTADOS = E.PESCAS - 1;      // the first PESCA comes before any step
   r.RECHAZADOS = E.FUNCSRS - r.FORMULACIONES - r.ACEPTADOS;
+  // A --vary says how its points started in its heading; a point's own note
+  // only when it had to fall back.
+  const estable::TMETODO metodo = E.BUSQUEDA.METODO();
+  if (E.VARIAR == nullptr ? E.OPC->ESTABLE
+                          : metodo != estable::TMETODO::PUNTOFIJO &&
+                                metodo != estable::TMETODO::SINESTADOS) {
+    E.NOTA = E.BUSQUEDA.NOTA();
+  }
   if (E.PROLONGADO) {
-    E.NOTA = "the scripted keys did not all fit in " + std::to_string(E.MINIMO) +
-             (E.MINIMO == 1 ? " sweep" : " sweeps") + "; the run went on to sweep " +
-             std::to_string(E.BARRIDO) +
-             ", one whole sweep after the last key was typed (sweep " +
-             std::to_string(E.ULTIMATECLA) + ")";
+    E.NOTA += std::string(E.NOTA.empty() ? "" : "; ") + "the scripted keys did not all fit in " +
+              std::to_string(E.MINIMO) + (E.MINIMO == 1 ? " sweep" : " sweeps") +
+              "; the run went on to sweep " + std::to_string(E.BARRIDO) +
+              ", one whole sweep after the last key was typed (sweep " +
+              std::to_string(E.ULTIMATECLA) + ")";
   }
   if (E.ASENTAR && !E.ASENTADO) {
     E.NOTA += std::string(E.NOTA.empty() ? "" : "; ") + "the displays had not settled after " +
@@ -665,7 +723,9 @@ void CORRER(const OPCIONES& opciones, const std::vector<TFIJAR>& fijar, const TV
   }
   esqueleto::OBSERVADOR = {ENGANCHADO, PASO, BARRIDOCOMPLETO, BARRIDOMEDIDO, FINLOTE};
   esqueleto::DETENER = false;
-  ENCOLAR(1);
+  E.BUSCANDO = opciones.ESTABLE || variar != nullptr;
+  // The key script starts with sweep 1, after the search.
+  if (!E.BUSCANDO) ENCOLAR(1);
 
   // The run opens the surface itself; opening it first changes nothing but
   // lets null drawing start before the first frame is drawn.
@@ -713,6 +773,8 @@ struct TVALOR {
 struct TPUNTO {
   TRESUMEN RESUMEN;
   bool ASENTADO = true;
+  int METODO = 0;    // estable::TMETODO
+  int BUSQUEDA = 0;  // sweeps before sweep 1
   std::string NOTA;
   std::vector<TVALOR> CONTROLES;
   std::vector<TVALOR> DISPLAYS;
@@ -734,6 +796,7 @@ std::string SERIALIZAR() {
   s << "S\t" << r.BARRIDOS << "\t" << r.ACEPTADOS << "\t" << r.RECHAZADOS << "\t"
     << r.FORMULACIONES << "\t" << r.TIEMPOREAL << "\t" << r.TIEMPOSIMULADO << "\t"
     << (E.ASENTADO ? 1 : 0) << "\n";
+  s << "B\t" << static_cast<int>(E.BUSQUEDA.METODO()) << "\t" << E.BUSQUEDA.BARRIDOS() << "\n";
   for (const TAJUSTABLE& a : AJUSTABLES()) {
     s << "C\t" << a.CONTROL->LETRACONTROL << "\t" << a.DECIMALES() << "\t" << a.VALOR() << "\t"
       << a.NOMBRE() << "\t" << a.CONTROL->LINEA() << "\n";
@@ -764,6 +827,9 @@ bool DESERIALIZAR(const std::string& datos, TPUNTO& p) {
       p.RESUMEN.TIEMPOSIMULADO = std::stod(c[6]);
       p.ASENTADO = c[7] == "1";
       resumen = true;
+    } else if (c[0] == "B" && c.size() == 3) {
+      p.METODO = std::stoi(c[1]);
+      p.BUSQUEDA = std::stoi(c[2]);
     } else if (c[0] == "C" && c.size() == 6) {
       p.CONTROLES.push_back({c[1][0], std::stoi(c[2]), std::stod(c[3]), c[4], c[5]});
     } else if (c[0] == "D" && c.size() == 5) {
@@ -875,6 +941,22 @@ std::string CSVCAMPO(const std::string& texto) {
 
 std::string CONDECIMALES(double v, int decimales) { return ucntrl::FORMATOREAL(v, 0, decimales); }
 
+// The heading's words on how the points started: after the search for the
+// periodic steady state (its sweeps in the search column).
+std::string ARRANQUE(const std::vector<TPUNTO>& puntos) {
+  bool fijo = false, decaido = false, estados = false;
+  for (const TPUNTO& p : puntos) {
+    const auto m = static_cast<estable::TMETODO>(p.METODO);
+    fijo |= m == estable::TMETODO::PUNTOFIJO;
+    decaido |= m == estable::TMETODO::DECAIMIENTO || m == estable::TMETODO::SINDECAER;
+    estados |= m != estable::TMETODO::SINESTADOS;
+  }
+  if (!estados) return "";
+  if (fijo && !decaido) return " from the periodic steady state (the sweep map's fixed point)";
+  if (decaido && !fijo) return " from the periodic steady state (after the transient decayed)";
+  return " from the periodic steady state";
+}
+
 void INFORMARVARIAR(std::ostream& salida, const OPCIONES& o, const std::vector<TPUNTO>& puntos,
                     double tiemporeal) {
   const TPUNTO& p0 = puntos.front();
@@ -890,10 +972,12 @@ void INFORMARVARIAR(std::ostream& salida, const OPCIONES& o, const std::vector<T
   salida << "circuit " << numero << ", " << variado.LETRA << ") "
          << horrores::CP850ToUTF8(variado.NOMBRE) << " over " << o.VARIAR.TEXTO << ": "
          << puntos.size() << " runs of ";
+  const std::string desde = ARRANQUE(puntos);
   if (o.BARRIDOSDADOS || bmin == bmax) {
-    salida << bmin << " sweeps" << (o.BARRIDOSDADOS ? "" : " (settled)") << "\n";
+    salida << bmin << " sweeps" << desde << (o.BARRIDOSDADOS || !desde.empty() ? "" : " (settled)")
+           << "\n";
   } else {
-    salida << bmin << " to " << bmax << " sweeps (until settled)\n";
+    salida << bmin << " to " << bmax << " sweeps" << desde << " (until settled)\n";
   }
   for (std::size_t k = 1; k < orden.size(); ++k) {
     const TVALOR& c = p0.CONTROLES[orden[k]];
@@ -904,12 +988,14 @@ void INFORMARVARIAR(std::ostream& salida, const OPCIONES& o, const std::vector<T
   tabla[0].push_back(horrores::CP850ToUTF8(variado.NOMBRE));
   for (const TVALOR& d : p0.DISPLAYS) tabla[0].push_back(horrores::CP850ToUTF8(d.NOMBRE));
   tabla[0].push_back("sweeps");
+  tabla[0].push_back("search");
   for (std::size_t i = 0; i < puntos.size(); ++i) {
     const TPUNTO& p = puntos[i];
     const TVALOR& c = p.CONTROLES[orden.front()];
     tabla[i + 1].push_back(CONDECIMALES(c.VALOR, c.DECIMALES));
     for (const TVALOR& d : p.DISPLAYS) tabla[i + 1].push_back(CONDECIMALES(d.VALOR, d.DECIMALES));
     tabla[i + 1].push_back(std::to_string(p.RESUMEN.BARRIDOS));
+    tabla[i + 1].push_back(std::to_string(p.BUSQUEDA));
   }
   std::vector<std::size_t> ancho(tabla[0].size(), 0);
   const auto largo = [](const std::string& s) {  // characters, not UTF-8 bytes
@@ -929,6 +1015,7 @@ void INFORMARVARIAR(std::ostream& salida, const OPCIONES& o, const std::vector<T
     }
     salida << texto << "\n";
   }
+  if (!o.VARIAR.NOTA.empty()) salida << "note: " << o.VARIAR.NOTA << "\n";
   for (std::size_t i = 0; i < puntos.size(); ++i) {
     if (!puntos[i].NOTA.empty()) {
       salida << "note: at " << NUMERO(o.VARIAR.VALORES[i]) << ": " << puntos[i].NOTA << "\n";
@@ -950,11 +1037,11 @@ std::string CSVVARIAR(const OPCIONES& o, const std::vector<TPUNTO>& puntos) {
   for (const TVALOR& d : puntos.front().DISPLAYS) {
     cabecera += CSVCAMPO(horrores::CP850ToUTF8(d.NOMBRE)) + ",";
   }
-  csv << cabecera << "sweeps\n";
+  csv << cabecera << "sweeps,search sweeps\n";
   for (const TPUNTO& p : puntos) {
     for (std::size_t k : orden) csv << p.CONTROLES[k].VALOR << ",";
     for (const TVALOR& d : p.DISPLAYS) csv << d.VALOR << ",";
-    csv << p.RESUMEN.BARRIDOS << "\n";
+    csv << p.RESUMEN.BARRIDOS << "," << p.BUSQUEDA << "\n";
   }
   return csv.str();
 }
@@ -1135,21 +1222,25 @@ bool TECLASPARAVALOR(const ucntrl::TCTRL& control, double valor, int& teclas, st
 
 std::string USO() {
   return "usage: korvel-batch CIRCUIT [--sweeps N] [--keys SCRIPT] [--set KEY=VALUE]...\n"
-         "                    [--vary KEY=FROM:TO:STEP] [--png FILE] [--csv FILE] [--no-draw]\n"
-         "                    [--paleta propia|proyector]\n"
+         "                    [--vary KEY=FROM:TO:STEP] [--steady] [--png FILE] [--csv FILE]\n"
+         "                    [--no-draw] [--paleta propia|proyector]\n"
+         "       korvel-batch --help\n"
          "  CIRCUIT        1, 2, 4..11 (also 01 or Sim01)\n"
-         "  --sweeps N     sweeps to run, N >= 1 (default 3; with --vary: until the\n"
-         "                 displays settle, 3 to 200)\n"
+         "  --sweeps N     sweeps to run, N >= 1 (default 3; with --vary: 1 from the\n"
+         "                 steady state, or until the displays settle, 3 to 200)\n"
          "  --keys S       keys typed at the start of a sweep, e.g. 2:FFF,4:m\n"
          "  --set K=V      the panel parameter with key K at V before the first sweep\n"
          "                 (a value its keys reach: within its limits, on its steps)\n"
-         "  --vary K=A:B:S one fresh run per value A, A+S, ... up to B; a table of\n"
-         "                 the displays (report, --csv) and a chart of each (--png)\n"
+         "  --vary K=A:B:S one fresh run per value A, A+S, ... up to B, each from its\n"
+         "                 periodic steady state; a table of the displays (report,\n"
+         "                 --csv) and a chart of each (--png)\n"
+         "  --steady       start in the periodic steady state (sweep 1 on)\n"
          "  --png FILE     the screen at the end of the last sweep (with --vary: the chart)\n"
          "  --csv FILE     every memory's last window and spectrum (with --vary: one\n"
          "                 row per value with every parameter and display)\n"
          "  --no-draw      time the simulation without drawing (not with --png)\n"
-         "  --paleta P     the colours: propia (default) or proyector\n";
+         "  --paleta P     the colours: propia (default) or proyector\n"
+         "  --help, -h     this text\n";
 }
 
 bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::string& error) {
@@ -1219,6 +1310,12 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
         return false;
       }
       o.PALETA = argumentos[i];
+    } else if (a == "--steady") {
+      o.ESTABLE = true;
+    } else if (a == "--help" || a == "-h") {
+      o = OPCIONES{};
+      o.AYUDA = true;
+      return true;
     } else if (!a.empty() && a[0] == '-') {
       error = "unknown option " + a;
       return false;
@@ -1342,6 +1439,12 @@ int PRINCIPAL(int argc, char** argv) {
   if (!ANALIZAR(std::vector<std::string>(argv + 1, argv + argc), opciones, error)) {
     std::cerr << "korvel-batch: " << error << "\n" << USO();
     return 2;
+  }
+  if (opciones.AYUDA) {
+    const std::string uso = USO();
+    const bool escrito = std::fwrite(uso.data(), 1, uso.size(), stdout) == uso.size() &&
+                         std::fflush(stdout) == 0;
+    return escrito ? 0 : 1;
   }
   // A closed standard output would be taken over by the first file the run
   // opens (the trace log), and the report would go there.

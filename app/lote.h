@@ -33,6 +33,7 @@ struct TVARIAR {
   std::string TEXTO;  // FROM:TO:STEP as given
   std::string DADO;   // KEY=FROM:TO:STEP as given, for the messages
   std::vector<double> VALORES;
+  std::string NOTA;  // TO is not FROM plus whole steps: the last value used
 };
 
 struct OPCIONES {
@@ -49,11 +50,17 @@ struct OPCIONES {
   // --paleta: the palette's name as paleta takes it; empty: KORVEL_PALETA or
   // the program's own.
   std::string PALETA;
+  // --steady: the circuit starts in its periodic steady state (a --vary
+  // always starts every value there).
+  bool ESTABLE = false;
+  bool AYUDA = false;  // --help or -h: the usage, nothing else
 };
 
-// A --vary run without --sweeps: each point runs at least BARRIDOSMINIMOS
-// sweeps (and past the last scripted one) and stops when every display has
-// settled (see the README), at most BARRIDOSMAXIMOS.
+// A --vary run without --sweeps runs one sweep per point from its periodic
+// steady state; for a circuit without states, or with a key script, each
+// point runs at least BARRIDOSMINIMOS sweeps (and past the last scripted one)
+// and stops when every display has settled (see the README), at most
+// BARRIDOSMAXIMOS.
 inline constexpr int BARRIDOSMINIMOS = 3;
 inline constexpr int BARRIDOSMAXIMOS = 200;
 // The most points a --vary may have.
@@ -64,7 +71,8 @@ inline constexpr int PUNTOSMAXIMOS = 10000;
 // one that is not built yet, a single-valued option given twice, the same
 // file for --png and --csv, or options that cannot go together. Whether a
 // --set or --vary value is one the panel can reach is checked when the
-// circuit's panel exists, before its first sweep.
+// circuit's panel exists, before its first sweep. --help or -h anywhere
+// gives true with only AYUDA set.
 bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& opciones, std::string& error);
 
 std::string USO();

@@ -137,6 +137,7 @@ void PASOESTABLE(double& tmax) {
   using namespace variable;
   const int32_t n = NX - REDUNDANCIA;
   double paso = tmax * PASODIVISOR;
+  NAUTOVALORES = 0;
   if (n > 0) {
     autovalores::TMATRIZ a{};
     auto e = [&a](int32_t k, int32_t j) -> double& {
@@ -155,6 +156,7 @@ void PASOESTABLE(double& tmax) {
       for (int32_t k = 1; k <= n; ++k) {
         for (int32_t j = 1; j <= n; ++j) e(k, j) = e(k, j) / maxaux;
       }
+      ESCALAAUTOVALORES = maxaux;
       CONAUTOVALORES = TOMEAUTOVALORES(n, a);
       if (!CONAUTOVALORES) FORMEPOLINOMIO(n, a);
       double fatroot = 0.0;

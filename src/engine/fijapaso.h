@@ -36,6 +36,10 @@ inline constexpr double UMBRALCERO = 1.4901161193847656e-08;  // sqrt(2^-52)
 inline int32_t NAUTOVALORES = 0;
 inline std::array<double, cytipos::QNX> AUTOVALORRE{};
 inline std::array<double, cytipos::QNX> AUTOVALORIM{};
+// The eigenvalues above are of the state matrix divided by this (its largest
+// entry magnitude): the network's own eigenvalues, in 1/s, are their products
+// with it.
+inline double ESCALAAUTOVALORES = 1.0;
 // False when the last call fell back to the polynomial test.
 inline bool CONAUTOVALORES = true;
 

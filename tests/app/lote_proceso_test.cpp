@@ -353,15 +353,16 @@ TEST(LoteComando, VaryGivesTheRowsOfSingleRunsAndAChart) {
   const TFILAS t = LEERFILAS(dir.RUTA + "/v.csv");
   const std::vector<std::string> cabecera = {"F.P. [deg]", "Dst.Arm. [pu]", "U3/U1 [pu]",
                                              "U5/U1 [pu]", "U7/U1 [pu]", "U9/U1 [pu]",
-                                             "U11/U1 [pu]", "sweeps"};
+                                             "U11/U1 [pu]", "sweeps", "search sweeps"};
   EXPECT_EQ(t.CABECERA, cabecera);
   ASSERT_EQ(t.FILAS.size(), 3u);
   for (std::size_t i = 0; i < t.FILAS.size(); ++i) {
     const std::vector<double>& fila = t.FILAS[i];
     ASSERT_EQ(fila.size(), cabecera.size());
     EXPECT_EQ(fila[0], 45.0 * i);
-    const int barridos = static_cast<int>(fila.back());
+    const int barridos = static_cast<int>(fila[fila.size() - 2]);
     EXPECT_EQ(barridos, 3);  // circuit 02 has no transient: the least number settles
+    EXPECT_EQ(fila.back(), 0.0);  // nor states: no search for the steady state
     // The same value set in a single run of as many sweeps.
     const proceso::TRESULTADO s =
         LOTEAR({"2", "--set", "f=" + std::to_string(45 * i), "--sweeps", std::to_string(barridos),
