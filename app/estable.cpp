@@ -6,6 +6,7 @@
 
 #include "circuits/esqueleto.h"
 #include "engine/fijapaso.h"
+#include "engine/simul2.h"
 #include "engine/variable.h"
 
 namespace estable {
@@ -96,6 +97,7 @@ void TBUSQUEDA::SONDA(int j, const TVECTOR& final) {
 void TBUSQUEDA::REJILLA() const {
   if (!TIEMPOACERO()) variable::T = variable::TFINAL + retraso;
   variable::DT = paso0;
+  simul2::RESTO = resto0;
 }
 
 bool TBUSQUEDA::IRADECAIMIENTO(const TVECTOR& final, const std::string& porque) {
@@ -138,6 +140,7 @@ bool TBUSQUEDA::BARRIDO(const std::vector<TDISPLAY>& displays) {
     // search's sweeps all start where the second does, on its step grid.
     retraso = variable::T - variable::TFINAL;
     paso0 = variable::DT;
+    resto0 = simul2::RESTO;
     REJILLA();
     EMPEZAR(final, final);
     fase = TFASE::SONDEO;

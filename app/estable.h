@@ -91,6 +91,7 @@ class TBUSQUEDA {
   int newton = 0;
   double residuo = NAN;
   double retraso = 0.0, paso0 = 0.0;  // time past the start and step of the search's sweeps
+  double resto0 = 0.0;                 // and the engine's pending remainder of a rejected step
   std::string motivo;  // why the fallback ran
 
   bool primero = true;  // no after-step call yet

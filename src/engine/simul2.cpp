@@ -234,11 +234,8 @@ void PASEO() {
   filusr::PESCA();
   bool nofin = true;
   DT = DTMAX;
-  // After a rejection, the part of the rejected step not yet accepted: the
-  // switching instant lies in it, so the next try is that remainder (then its
-  // half, and so on), a bisection, instead of a grown step that would cross
-  // the instant again.
-  double resto = 0.0;
+  double& resto = RESTO;
+  resto = 0.0;
   while (nofin) {
     T_SIGUIENTE = T + DT;
     // A step below the resolution of T would be accepted over and over

@@ -31,6 +31,13 @@ inline constexpr const char* MENSAJENOFINITO =
 
 inline std::FILE* FLOG = nullptr;
 
+// After a rejected step, the part of it not yet accepted: the switching
+// instant lies in it, so once a half is accepted the next try is that
+// remainder (then its half, and so on), a bisection, instead of a grown step
+// that would cross the instant again. Zero when nothing is pending. A tool
+// that restarts a sweep on a held step grid (T and DT) holds this too.
+inline double RESTO = 0.0;
+
 // Runs the installed circuit from TINICIAL. Returns only when a normally
 // accepted step leaves T > TFINAL.
 void PASEO();
