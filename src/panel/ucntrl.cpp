@@ -415,9 +415,8 @@ void PASADA(char& ULTIMA) {
       WRITECARTEL();
     }
     CONTROLES.ACTUARONKEY(ULTIMA);
-  } else {
-    CONTROLES.ACTUARONKEY(SINTECLA);
   }
+  // Without a key there is nothing to offer: no control answers SINTECLA.
 
   std::uint16_t X, Y;
   bool IZQ, CEN, DER;
