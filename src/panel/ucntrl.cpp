@@ -418,6 +418,9 @@ void PASADA(char& ULTIMA) {
   }
   // Without a key there is nothing to offer: no control answers SINTECLA.
 
+  // An empty mouse ring reads as the pointer at 0, 0 with no button down:
+  // once that has been taken in, an empty ring changes nothing.
+  if (!wg::MouseEventWaiting() && XX == 0 && YY == 0 && !IZQUIERDA && !CENTRO && !DERECHA) return;
   std::uint16_t X, Y;
   bool IZQ, CEN, DER;
   RATON::LEER_RATON(X, Y, IZQ, CEN, DER);

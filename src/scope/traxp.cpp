@@ -410,8 +410,10 @@ namespace {
 void TRAZOXY(int N, double X, double Y) {
     if (!valido(N)) return;
     if (wingraph::NullDrawing()) {
-        // Timing the simulation alone: no pen to move.
+        // Timing the simulation alone: no pen to move. Drawing again starts
+        // a new trace instead of a line over what was not drawn.
         ACTIVO = N;
+        CANAL[N].INICIALIZADO = false;
         return;
     }
     CUADRO& c = CANAL[N];
