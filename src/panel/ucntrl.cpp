@@ -417,6 +417,7 @@ void PASADA(char& ULTIMA) {
     CONTROLES.ACTUARONKEY(ULTIMA);
   }
   // Without a key there is nothing to offer: no control answers SINTECLA.
+  if (ALPASAR) ALPASAR();
 
   // An empty mouse ring reads as the pointer at 0, 0 with no button down:
   // once that has been taken in, an empty ring changes nothing.

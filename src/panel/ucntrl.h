@@ -198,6 +198,9 @@ inline TCONTROLES CONTROLES;  // the three buttons, then the circuit's controls
 inline TCONTROLES DISPLAYS;   // refreshed periodically
 inline EXTPROC USRINICIO = nullptr;
 inline EXTPROC USRPESCA = nullptr;
+// Called in every polling pass, the paused ones included, after the key (if
+// any) went to the controls and before the mouse is read; null for none.
+inline EXTPROC ALPASAR = nullptr;
 inline bool PAUSA = false;
 inline std::int32_t CONTADOR = 0;
 inline std::int32_t TICSVISUALIZACION = 50;
