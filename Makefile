@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 # Debian's emscripten runs its optimiser with Debian's node modules (acorn).
 EMENV := NODE_PATH=/usr/share/nodejs
 
-.PHONY: deps build build-asan install run test test-release test-asan soak bench docs clean web serve-web
+.PHONY: deps build build-asan install run test test-release test-asan soak bench bench-instr docs clean web serve-web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -69,6 +69,13 @@ soak: build build-asan
 
 bench: build
 	@for b in $(BUILD)/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+# Instructions per simulated millisecond of every circuit, with drawing and
+# without, counted by callgrind (valgrind): a figure the machine's load does
+# not change. Slow (tens of minutes); BENCH_CIRCUITS picks some circuits.
+bench-instr: build
+	@command -v valgrind > /dev/null || { echo "bench-instr needs valgrind (apt-get install valgrind)"; exit 1; }
+	bash scripts/bench-instr.sh $(BUILD) $(BENCH_CIRCUITS)
 
 # The user guide's screenshots (docs/img/simNN.png), one per circuit, and the
 # pictures of the README's korvel-batch examples, made by korvel-batch itself

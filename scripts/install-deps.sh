@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-liberation2
   libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev valgrind
   xvfb xdotool x11-apps x11-utils libx11-dev
   emscripten node-acorn nodejs chromium
   python3-markdown

@@ -215,11 +215,15 @@ void PESCA() {
   traxp::T = variable::T;
   LLAMAR(c.ANTESDEPESCA);
 
+  // Timing the simulation alone (null drawing): no trace is followed.
+  const bool trazar = !wingraph::NullDrawing();
+  traxp::INICIOTRAZOS();
   for (const TSENAL& s : c.SENALES) {
     const double valor = s.VALOR();
     if (s.MEMORIA > 0) MEMORIA(s.MEMORIA).TIC(variable::T, valor);
-    if (s.CANAL >= 0) traxp::TRAZO(s.CANAL, s.ESCALA * valor + s.DESPLAZAMIENTO);
+    if (trazar && s.CANAL >= 0) traxp::TRAZO(s.CANAL, s.ESCALA * valor + s.DESPLAZAMIENTO);
   }
+  traxp::FINTRAZOS();
 
   if (variable::T >= variable::TFINAL && !detenido) {
     LLAMAR(OBSERVADOR.BARRIDOCOMPLETO);

@@ -432,10 +432,19 @@ void PASADA(char& ULTIMA) {
     // The window's close button: the controls have seen the pair, and then
     // the circuit ends as its exit button ends it.
     if (cierre && filusr::FIN) filusr::FIN();
-  } else {
-    CONTROLES.ACTUARONKEY(SINTECLA);
   }
+  // Without a key there is nothing to offer: no control answers SINTECLA.
+  if (ALPASAR) ALPASAR();
 
+  // With the mouse ring empty a reading gives the latest state: once that
+  // has been taken in, an empty ring changes nothing.
+  if (!wg::MouseEventWaiting() && wg::GetMouseX() == XX && wg::GetMouseY() == YY) {
+    const int b = wg::GetMouseButtons();
+    if (((b & wg::MouseButtonLeft) != 0) == IZQUIERDA && ((b & wg::MouseButtonMiddle) != 0) == CENTRO &&
+        ((b & wg::MouseButtonRight) != 0) == DERECHA) {
+      return;
+    }
+  }
   std::uint16_t X, Y;
   bool IZQ, CEN, DER;
   RATON::LEER_RATON(X, Y, IZQ, CEN, DER);

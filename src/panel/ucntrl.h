@@ -28,7 +28,8 @@ enum TMOUSEEVENT : std::uint8_t {
 inline constexpr double INTERLINEADO = 2.0;      // line spacing factor
 inline constexpr std::uint16_t COLORTEXTO = 14;  // every panel text is yellow
 
-// Offered to the controls in every pass without a waiting key; no control may use it.
+// Offered to the displays in a pass without a waiting key (they repaint on any
+// key); the controls are offered only keys that were pressed.
 inline constexpr char SINTECLA = static_cast<char>(225);
 
 // A text line with a key code: TEXTO1, CAMPO blanks, TEXTO2. The base of every control.
@@ -200,6 +201,9 @@ inline EXTPROC USRPESCA = nullptr;
 // Writes the circuit's oscillograph titles and labels again; called when the
 // palette changes (set by the circuit after INIT, which clears it).
 inline EXTPROC USRROTULOS = nullptr;
+// Called in every polling pass, the paused ones included, after the key (if
+// any) went to the controls and before the mouse is read; null for none.
+inline EXTPROC ALPASAR = nullptr;
 inline bool PAUSA = false;
 inline std::int32_t CONTADOR = 0;
 inline std::int32_t TICSVISUALIZACION = 50;

@@ -322,19 +322,42 @@ void Line(int x1, int y1, int x2, int y2) {
                    st.line.thickness);
 }
 
+namespace {
+
+// The caller holds surface.lock and has checked the viewport.
+void LineInViewPortLocked(const ViewPortLine& l) {
+  // The clip SetViewPort would set: the rectangle within the surface.
+  const Rect clip{std::max(l.vx1, 0), std::max(l.vy1, 0), std::min(l.vx2, surface.width - 1),
+                  std::min(l.vy2, surface.height - 1)};
+  detail::DrawLine(clip, static_cast<std::int64_t>(l.vx1) + l.x1,
+                   static_cast<std::int64_t>(l.vy1) + l.y1, static_cast<std::int64_t>(l.vx1) + l.x2,
+                   static_cast<std::int64_t>(l.vy1) + l.y2, Colour(l.color & 15), st.pen,
+                   st.line.thickness);
+}
+
+}  // namespace
+
 void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, int y2) {
   if (vx1 > vx2 || vy1 > vy2) {
     result = grError;
     return;
   }
   if (nullDrawing.load(std::memory_order_relaxed)) return;
-  // The clip SetViewPort would set: the rectangle within the surface.
-  const Rect clip{std::max(vx1, 0), std::max(vy1, 0), std::min(vx2, surface.width - 1),
-                  std::min(vy2, surface.height - 1)};
   std::lock_guard<std::mutex> guard(surface.lock);
-  detail::DrawLine(clip, static_cast<std::int64_t>(vx1) + x1, static_cast<std::int64_t>(vy1) + y1,
-                   static_cast<std::int64_t>(vx1) + x2, static_cast<std::int64_t>(vy1) + y2,
-                   Colour(st.colour), st.pen, st.line.thickness);
+  LineInViewPortLocked(ViewPortLine{vx1, vy1, vx2, vy2, x1, y1, x2, y2, st.colour});
+}
+
+void LinesInViewPort(const ViewPortLine* lines, int n) {
+  if (n <= 0 || nullDrawing.load(std::memory_order_relaxed)) return;
+  std::lock_guard<std::mutex> guard(surface.lock);
+  for (int i = 0; i < n; ++i) {
+    const ViewPortLine& l = lines[i];
+    if (l.vx1 > l.vx2 || l.vy1 > l.vy2) {
+      result = grError;
+      continue;
+    }
+    LineInViewPortLocked(l);
+  }
 }
 
 void Rectangle(int x1, int y1, int x2, int y2) {

@@ -159,6 +159,14 @@ void Line(int x1, int y1, int x2, int y2);
 // one short segment into their own area after every simulation step. With
 // vx1 > vx2 or vy1 > vy2 nothing is drawn and GraphResult reports grError.
 void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, int y2);
+// LineInViewPort for several lines at once, each with its own colour, under
+// one hold of the drawing lock (none for n == 0): the live traces of one step.
+struct ViewPortLine {
+  int vx1, vy1, vx2, vy2;  // the viewport, as for LineInViewPort
+  int x1, y1, x2, y2;      // the line, relative to it
+  int color;
+};
+void LinesInViewPort(const ViewPortLine* lines, int n);
 void Rectangle(int x1, int y1, int x2, int y2);
 void Bar(int x1, int y1, int x2, int y2);
 void PutPixel(int x, int y, int color);

@@ -1,5 +1,6 @@
 #include "scope/traxp.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -74,12 +75,64 @@ struct TMAPEO {
 TMAPEO mapeoX;                                // the time axis, shared by every channel
 std::array<TMAPEO, NCANALESMAX + 1> mapeoY;  // one per channel
 
+// The lines of the live traces of one step, drawn together under one hold
+// of the drawing lock when the step's traces are done (FINTRAZOS). Outside a
+// step's traces a line is drawn at once.
+struct TPENDIENTES {
+    static constexpr int CAPACIDAD = 64;
+    wingraph::ViewPortLine linea[CAPACIDAD];
+    int n = 0;
+    bool diferir = false;
+
+    void volcar() {
+        wingraph::LinesInViewPort(linea, n);
+        n = 0;
+    }
+    void agregar(const wingraph::ViewPortLine& l) {
+        if (n == CAPACIDAD) volcar();
+        linea[n++] = l;
+    }
+};
+
+TPENDIENTES pendientes;
+
+// What a live trace has drawn in the pixel column its pen is in: the span
+// from its lowest to its highest level there, in trace-area offsets. A
+// segment that stays inside that span in that column would only paint its
+// own pixels again, so it is not drawn. The span is kept with what makes the
+// pixels it stands for: the area, the colour and the count of erasures.
+struct TCOLUMNA {
+    int32_t x = 0, ymin = 0, ymax = 0;
+    int32_t XP1 = 0, YP1 = 0, XP2 = 0, YP2 = 0;
+    uint16_t COLOR = 0;
+    std::uint64_t borrados = 0;
+    bool valida = false;
+
+    bool de(const CUADRO& c, std::uint64_t b) const {
+        return valida && XP1 == c.XP1 && YP1 == c.YP1 && XP2 == c.XP2 && YP2 == c.YP2 &&
+               COLOR == c.COLOR && borrados == b;
+    }
+    bool cubre(int32_t xx, int32_t y) const { return xx == x && y >= ymin && y <= ymax; }
+};
+
+std::array<TCOLUMNA, NCANALESMAX + 1> columna;
+// Erasing a frame erases what any trace drew there.
+std::uint64_t borrados = 0;
+
 // A line in the channel's trace area: drawn there without switching the
 // viewport back and forth, or, when the area has no inside and so cannot
 // become the viewport, in the present viewport.
 void linea(const CUADRO& c, bool enArea, int x1, int y1, int x2, int y2) {
+    const wingraph::ViewPortLine l{c.XP1, c.YP1, c.XP2, c.YP2, x1, y1, x2, y2,
+                                   paleta::TINTA(c.COLOR)};
+    if (enArea && pendientes.diferir) {
+        pendientes.agregar(l);
+        return;
+    }
+    // Whatever waits was drawn before this line.
+    pendientes.volcar();
     if (enArea)
-        wingraph::LineInViewPort(c.XP1, c.YP1, c.XP2, c.YP2, x1, y1, x2, y2);
+        wingraph::LinesInViewPort(&l, 1);
     else
         wingraph::Line(x1, y1, x2, y2);
 }
@@ -341,11 +394,21 @@ namespace {
 // The segment goes into the trace area without making it the viewport, so
 // nothing has to be restored afterwards. An area with no inside is refused
 // as a viewport: the segment then goes into the present one.
-[[gnu::noinline]] void dibujar(CUADRO& c, int32_t x, int32_t y) {
-    wingraph::SetColor(paleta::TINTA(c.COLOR));
+[[gnu::noinline]] void dibujar(CUADRO& c, TCOLUMNA& k, int32_t x, int32_t y) {
     const bool enArea = c.XP1 <= c.XP2 && c.YP1 <= c.YP2;
     if (!enArea) wingraph::SetViewPort(c.XP1, c.YP1, c.XP2, c.YP2, true);
     segmento(c, enArea, c.XP, c.YP, x, y);
+    // A vertical segment from inside the column's span extends it; any other
+    // ends in a new column at its last point.
+    if (c.XP == x && k.de(c, borrados) && k.cubre(c.XP, c.YP)) {
+        k.ymin = std::min(k.ymin, y);
+        k.ymax = std::max(k.ymax, y);
+    } else if (c.XP == x) {
+        k = TCOLUMNA{x, std::min(c.YP, y), std::max(c.YP, y), c.XP1, c.YP1, c.XP2, c.YP2,
+                     c.COLOR, borrados, true};
+    } else {
+        k = TCOLUMNA{x, y, y, c.XP1, c.YP1, c.XP2, c.YP2, c.COLOR, borrados, true};
+    }
     c.XP = x;
     c.YP = y;
 }
@@ -356,6 +419,13 @@ namespace {
 // the short common path.
 void TRAZOXY(int N, double X, double Y) {
     if (!valido(N)) return;
+    if (wingraph::NullDrawing()) {
+        // Timing the simulation alone: no pen to move. Drawing again starts
+        // a new trace instead of a line over what was not drawn.
+        ACTIVO = N;
+        CANAL[N].INICIALIZADO = false;
+        return;
+    }
     CUADRO& c = CANAL[N];
     TMAPEO& mapeoYN = mapeoY[N];
     const bool xConocida = mapeoX.conocido(X, c.X1, c.X2, c.XP1, c.XP2);
@@ -384,19 +454,27 @@ void TRAZOXY(int N, double X, double Y) {
         y = aPixel(fy);
         mapeoYN.guardar(Y, c.Y1, c.Y2, c.YP1, c.YP2, y);
     }
+    TCOLUMNA& k = columna[N];
     if (!c.INICIALIZADO) {
         c.XP = x;
         c.YP = y;
         c.INICIALIZADO = true;
+        k.valida = false;
     }
-    if (wingraph::NullDrawing()) {
-        // Timing the simulation alone: the pen still moves, nothing is drawn.
-        wingraph::SetColor(paleta::TINTA(c.COLOR));
-        c.XP = x;
+    // The colour stays the trace's as if the segment had been drawn.
+    wingraph::SetColor(paleta::TINTA(c.COLOR));
+    if (DIEZMAR && k.cubre(c.XP, c.YP) && k.cubre(x, y) && k.de(c, borrados)) {
         c.YP = y;
         return;
     }
-    dibujar(c, x, y);
+    dibujar(c, k, x, y);
+}
+
+void INICIOTRAZOS() { pendientes.diferir = true; }
+
+void FINTRAZOS() {
+    pendientes.volcar();
+    pendientes.diferir = false;
 }
 
 void DESLIGUE(int N) {
@@ -409,6 +487,8 @@ void BORRECANAL(int KANAL, int COLORFONDO) {
     if (!valido(KANAL)) return;
     ACTIVO = KANAL;
     const CUADRO& c = CANAL[KANAL];
+    pendientes.volcar();
+    ++borrados;
     wingraph::SetFillStyle(wingraph::SolidFill, COLORFONDO);
     wingraph::Bar(c.XP1, c.YP1, c.XP2, c.YP2);
 }

@@ -63,6 +63,10 @@ inline int32_t COLORDEFTRAZO = AZUL;
 inline double T = 0.0;  // x value used by TRAZO
 inline double TINICIAL = 0.0;
 inline double TFINAL = 100.0;
+// A live trace leaves out segments that stay within the pixel column its pen
+// is in and within the span it has drawn there (they would paint the same
+// pixels again). Off, every segment is drawn: the reference for pictures.
+inline bool DIEZMAR = true;
 
 // Module start-up: the present palette's colours (paleta), default axis,
 // channel table, exit procedure that closes the graphics window. A trace is
@@ -96,6 +100,11 @@ void YLABEL(const std::string& X);
 // Traces.
 void TRAZO(int N, double Y);
 void TRAZOXY(int N, double X, double Y);
+// Between these two the traces' lines wait and are drawn together at
+// FINTRAZOS, under one hold of the drawing lock: the live traces of a step.
+// Draw nothing else in between (it would come out under the waiting lines).
+void INICIOTRAZOS();
+void FINTRAZOS();
 void DESLIGUE(int N);
 void BORRECANAL(int KANAL, int COLORFONDO);
 void HOLDON(int KANAL);

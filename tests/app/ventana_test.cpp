@@ -385,6 +385,12 @@ TEST_F(Ventana, Circuit01ShowsWholeSweepsAndTheBeamAtAPace) {
 // must show what korvel-batch's screen shows with F.P. set to 100 (the
 // digits that change between 99 and 101 are the ones compared).
 TEST_F(Ventana, AtThe100thPaceEveryQuickKeyAndClickArrives) {
+#ifdef __SANITIZE_ADDRESS__
+  // Every step and pass of the program under test runs several times slower
+  // there, and a burst of 100 keys outruns the panel's draining of the
+  // 31-key ring; the release build's run is the one that measures this.
+  GTEST_SKIP() << "timing of a key burst: release build only";
+#endif
   const auto pantallazo = [&](const std::string& fp, xwd::TIMAGEN& im) {
     const proceso::TRESULTADO r = proceso::CORRER(
         {LOTE, "01", "--sweeps", "1", "--set", "f=" + fp, "--png", "fp" + fp + ".png"}, "", 120.0,

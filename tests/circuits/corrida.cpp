@@ -28,6 +28,7 @@ void BARRIDOCOMPLETO() {
   if (R.BARRIDOS == objetivo) {
     const traxp::CUADRO& c = traxp::CANAL[1];
     R.COLORESCANAL1 = COLORES(c.XP1, c.YP1, c.XP2, c.YP2);
+    R.PANTALLA = headless::Snapshot();
   }
 }
 

@@ -2,6 +2,7 @@
 // sweeps through its own run procedure, and keeps what the tests look at.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/cytipos.h"
@@ -21,6 +22,8 @@ struct TRESULTADO {
   // Colour counts of channel 1's trace area when the last sweep was complete
   // (before the sweep end clears it), indexed by colour number.
   std::vector<int> COLORESCANAL1;
+  // The whole screen at the same moment, one byte per pixel, row by row.
+  std::string PANTALLA;
 };
 
 // Opens the headless surface and starts every module once per process.

@@ -81,15 +81,12 @@ struct TCONTROLADO {
 // release over it.
 enum class PASOGESTO { NINGUNO, SOLTARANTES, PULSAR, SOLTAR };
 
-class TMANO;
-
 struct TESTADO {
   const TOPCIONES* O = nullptr;
   TAZAR Z{1};
   TAZAR ZAJUSTE{1};
   TINFORME I;
   bool BUSCADO = false;  // the panel's lists were searched
-  TMANO* MANO = nullptr;
   ucntrl::TCTRLBOTON* PAUSA = nullptr;
   ucntrl::TCTRLBOTON* CREDITOS = nullptr;
   ucntrl::TCTRLBOTON* SALIR = nullptr;
@@ -323,51 +320,45 @@ void ASEGURAR() {
   }
 }
 
-// The user's hand: the last control of the panel's list. The panel offers it
-// the key of every polling pass, so it acts between the keyboard and the mouse
-// of each pass, the paused ones included.
-class TMANO : public ucntrl::TCTRL {
- public:
-  TMANO() : TCTRL('\0', 0, "", "", 0) {}
-  void PINTAR() override {}
-  void ACTUARONKEY(char) override {
-    ++E.I.PASADAS;
-    E.PASADASENPAUSA = ucntrl::PAUSA ? E.PASADASENPAUSA + 1 : 0;
-    const bool quieto = E.TERMINADO || E.O->ACTIVIDAD <= 0.0;
-    if (E.GESTO != PASOGESTO::NINGUNO) {
-      SEGUIRGESTO();
-    } else if (!E.AJUSTE.empty()) {
-      if (!wg::KeyPressed()) {
-        TTECLA t;
-        t.C = E.AJUSTE.front();
-        E.AJUSTE.erase(0, 1);
-        PULSARTECLA(t);
-      }
-    } else if (ucntrl::PAUSA && (quieto || E.PASADASENPAUSA > E.LIMITEPAUSA)) {
-      EMPEZARGESTO(E.PAUSA);
-      SEGUIRGESTO();
-    } else if (quieto) {
-      return;
-    } else if (E.PRIMERAPAUSA > 0 && E.I.PASADAS >= E.PRIMERAPAUSA && !ucntrl::PAUSA) {
-      E.PRIMERAPAUSA = 0;
-      EMPEZARGESTO(E.PAUSA);
-      SEGUIRGESTO();
-    } else if (E.PRIMEROSCREDITOS > 0 && E.I.PASADAS >= E.PRIMEROSCREDITOS && !ucntrl::PAUSA) {
-      E.PRIMEROSCREDITOS = 0;
-      EMPEZARGESTO(E.CREDITOS);
-      SEGUIRGESTO();
-    } else if (E.OCIO > 0) {
-      --E.OCIO;
-    } else if (E.Z.P(E.O->ACTIVIDAD)) {
-      ACTUAR();
+// The user's hand: the panel calls it in every polling pass, the paused ones
+// included, between the keyboard and the mouse of the pass.
+void MANO() {
+  ++E.I.PASADAS;
+  E.PASADASENPAUSA = ucntrl::PAUSA ? E.PASADASENPAUSA + 1 : 0;
+  const bool quieto = E.TERMINADO || E.O->ACTIVIDAD <= 0.0;
+  if (E.GESTO != PASOGESTO::NINGUNO) {
+    SEGUIRGESTO();
+  } else if (!E.AJUSTE.empty()) {
+    if (!wg::KeyPressed()) {
+      TTECLA t;
+      t.C = E.AJUSTE.front();
+      E.AJUSTE.erase(0, 1);
+      PULSARTECLA(t);
     }
-    ASEGURAR();
-    if (E.O->EVENTOS >= 0 && E.I.EVENTOS >= E.O->EVENTOS && !E.TERMINADO) {
-      E.TERMINADO = true;
-      esqueleto::DETENER = true;
-    }
+  } else if (ucntrl::PAUSA && (quieto || E.PASADASENPAUSA > E.LIMITEPAUSA)) {
+    EMPEZARGESTO(E.PAUSA);
+    SEGUIRGESTO();
+  } else if (quieto) {
+    return;
+  } else if (E.PRIMERAPAUSA > 0 && E.I.PASADAS >= E.PRIMERAPAUSA && !ucntrl::PAUSA) {
+    E.PRIMERAPAUSA = 0;
+    EMPEZARGESTO(E.PAUSA);
+    SEGUIRGESTO();
+  } else if (E.PRIMEROSCREDITOS > 0 && E.I.PASADAS >= E.PRIMEROSCREDITOS && !ucntrl::PAUSA) {
+    E.PRIMEROSCREDITOS = 0;
+    EMPEZARGESTO(E.CREDITOS);
+    SEGUIRGESTO();
+  } else if (E.OCIO > 0) {
+    --E.OCIO;
+  } else if (E.Z.P(E.O->ACTIVIDAD)) {
+    ACTUAR();
   }
-};
+  ASEGURAR();
+  if (E.O->EVENTOS >= 0 && E.I.EVENTOS >= E.O->EVENTOS && !E.TERMINADO) {
+    E.TERMINADO = true;
+    esqueleto::DETENER = true;
+  }
+}
 
 // ---- finding the panel ------------------------------------------------------------
 
@@ -405,8 +396,7 @@ void ENCONTRARPANEL() {
       }
     }
   }
-  E.MANO = new TMANO;
-  ucntrl::INSERT(E.MANO);
+  ucntrl::ALPASAR = MANO;
 }
 
 // ---- the checks -----------------------------------------------------------------------
@@ -504,6 +494,7 @@ TINFORME CORRER(cytipos::EXTPROC run, const TOPCIONES& opciones) {
   wg::ClearKeyBuffer();
 
   corrida::CORRER(run, opciones.BARRIDOS, PASO);
+  ucntrl::ALPASAR = nullptr;
 
   if (E.BARRIDOPENDIENTE) BARRIDOTERMINADO();
   for (const auto& p : ucntrl::DISPLAYS.LISTA) {

@@ -39,6 +39,7 @@ class PanelTest : public ::testing::Test {
     ucntrl::DISPLAYS.INIT();
     ucntrl::USRINICIO = nullptr;
     ucntrl::USRPESCA = nullptr;
+    ucntrl::ALPASAR = nullptr;
   }
 
   void TearDown() override {

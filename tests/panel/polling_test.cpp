@@ -238,6 +238,45 @@ TEST_F(Polling, TheCloseRequestRunsTheExitProcedureAfterTheControls) {
   }
 }
 
+// A control that records every key it is offered.
+class Oyente : public TCTRL {
+ public:
+  explicit Oyente(std::vector<char>& v) : TCTRL('z', 1, "", "", 0), oidas(v) {}
+  void ACTUARONKEY(char LETRA) override { oidas.push_back(LETRA); }
+  std::vector<char>& oidas;
+};
+
+int pasadas = 0;
+bool pausar = false;
+// As the pause button would: the first pass pauses, the third resumes.
+void Pasada() {
+  ++pasadas;
+  if (pausar) PAUSA = pasadas < 3;
+}
+
+TEST_F(Polling, ControlsAreOfferedOnlyPressedKeysAndThePassHookRunsEveryPass) {
+  std::vector<char> oidas;
+  INSERT(new Oyente(oidas));
+  pasadas = 0;
+  pausar = false;
+  ALPASAR = Pasada;
+  UCNTRLPESCA();
+  headless::InjectText("q");
+  UCNTRLPESCA();
+  UCNTRLPESCA();
+  EXPECT_EQ(oidas, std::vector<char>{'q'});
+  EXPECT_EQ(pasadas, 3);
+  // Paused, the passes repeat within one after-step call, the hook in each.
+  pasadas = 0;
+  pausar = true;
+  UCNTRLPESCA();
+  ALPASAR = nullptr;
+  pausar = false;
+  EXPECT_FALSE(PAUSA);
+  EXPECT_EQ(pasadas, 3);
+  EXPECT_EQ(oidas, std::vector<char>{'q'});
+}
+
 TEST_F(Polling, MouseOnAButtonThroughThePasses) {
   enum Paso { PULSA, SUELTA, MUEVE, PULSADER, SUELTADER };
   struct Accion_ {

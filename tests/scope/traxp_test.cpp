@@ -221,19 +221,55 @@ TEST_F(Traxp, TrazoUnePuntosYEmpiezaConUnPixel) {
     EXPECT_FALSE(vp.clip);
 }
 
-TEST_F(Traxp, SinDibujoElLapizSigueAvanzando) {
+TEST_F(Traxp, SinDibujoNoHayLapizYElTrazoRecomienza) {
     canalCero();
+    TRAZOXY(0, 4.0, 5.0);
     wingraph::SetNullDrawing(true);
     TRAZOXY(0, 5.0, 5.0);
     TRAZOXY(0, 6.0, 5.0);
     wingraph::SetNullDrawing(false);
-    EXPECT_EQ(contar(pantalla(), AMARILLO), 0);
-    EXPECT_EQ(CANAL[0].XP, 201);
-    EXPECT_EQ(wingraph::GetColor(), AMARILLO);
-    // Drawing again continues from where the pen went, not from the start.
+    EXPECT_EQ(contar(pantalla(), AMARILLO), 1);
+    EXPECT_EQ(CANAL[0].XP, 134);  // the pen was not moved
+    // Drawing again starts a new trace: no line over the stretch not drawn.
     TRAZOXY(0, 7.0, 5.0);
-    EXPECT_EQ(contar({48 + 201, 203, 48 + 234, 203}, AMARILLO), 34);
-    EXPECT_EQ(contar(pantalla(), AMARILLO), 34);
+    EXPECT_EQ(contar(pantalla(), AMARILLO), 2);
+    EXPECT_EQ(headless::Pixel(48 + 234, 203), AMARILLO);
+}
+
+// A dense trace, many points to a pixel column, rising, falling and jumping,
+// with the frame erased halfway: the segments left out would only have
+// painted the trace's own pixels again.
+TEST_F(Traxp, DiezmadoDibujaLoMismoQueSegmentoASegmento) {
+    const auto dibujar = [this](bool diezmar) {
+        canalCero();
+        DIEZMAR = diezmar;
+        for (int i = 0; i <= 4000; ++i) {
+            const double y = 5.0 + 4.0 * std::sin(i * 0.05) + (i % 500 < 250 ? 0.0 : 0.7);
+            TRAZOXY(0, i * 0.0025, y);
+            if (i == 2001) BORRECANAL(0, NEGRO);
+        }
+        DIEZMAR = true;
+        return recorte(area(0));
+    };
+    const std::string diezmado = dibujar(true);
+    EXPECT_EQ(diezmado, dibujar(false));
+    EXPECT_GT(contar(area(0), AMARILLO), 300);
+}
+
+TEST_F(Traxp, LasLineasDeUnPasoSeDibujanJuntasAlFinal) {
+    canalCero();
+    T = 5.0;
+    INICIOTRAZOS();
+    TRAZO(0, 5.0);
+    T = 6.0;
+    TRAZO(0, 5.0);
+    EXPECT_EQ(contar(pantalla(), AMARILLO), 0);
+    FINTRAZOS();
+    EXPECT_EQ(contar(pantalla(), AMARILLO), 35);
+    // Afterwards a line is drawn at once again.
+    T = 7.0;
+    TRAZO(0, 5.0);
+    EXPECT_EQ(contar(pantalla(), AMARILLO), 68);
 }
 
 TEST_F(Traxp, TrazoFueraDelAreaSeRecortaYVuelveEnLaLineaCorrecta) {
