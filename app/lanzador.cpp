@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/horrores.h"
+#include "enlace.h"
 #include "platform/descriptors.h"
 #include "platform/forms.h"
 #include "platform/wingraph.h"
@@ -81,6 +82,8 @@ int PROGRAMA(const TABLACIRCUITOS& tabla) {
   descriptors::OpenClosedOnDevNull();
   circuitos::INICIARMODULOS();
   paleta::DESDEENTORNO();
+  // A link with a setting opens its circuit without the launcher.
+  if (enlace::SEGUIR(tabla)) return 0;
   forms::RequireDerivedFormResource = true;
   forms::Application::Initialize();
   CREARFORM1(tabla);

@@ -5,8 +5,10 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <string>
 
 #include "circuits/esqueleto.h"
+#include "enlace.h"
 #include "engine/horrores.h"
 #include "engine/variable.h"
 #include "platform/web/page.h"
@@ -46,3 +48,12 @@ void SweepDone() {
 }();
 
 }  // namespace
+
+// The page's "link to this setting" asks for the running circuit and its
+// panel values whenever it shows them. The program is then waiting at one of
+// its checkpoints, where the panel is whole; this call only reads it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* korvel_enlace() {
+  static std::string lineas;
+  lineas = enlace::CONSULTA();
+  return lineas.c_str();
+}

@@ -1,11 +1,36 @@
 // The page around the program: its two canvases, the console under them with
 // the Enter button, the beep, and a fresh start of the program (back to the
 // launcher) whenever it ends, as a new process would be on the desktop.
+// Its address may open a circuit at a setting (?c=07&U=0.45&M=5&ritmo=1/10;
+// the program checks it as korvel-batch checks --set), show only the screen
+// for a frame in another page (&embed=1), and the control under the screen
+// gives the address of the setting on the screen.
 'use strict';
 
 (function () {
   const consoleBox = document.getElementById('console');
   const enterButton = document.getElementById('enter');
+  const notice = document.getElementById('aviso');
+  const address = new URLSearchParams(window.location.search);
+
+  // The link's own names: the circuit, the pace, the palette and the panel's
+  // one-letter keys. Longer names belong to the page (embed) or to other
+  // parts of it (lang) and are left to them.
+  const linkLines = [];
+  for (const [name, value] of address) {
+    if (name === 'c' || name === 'ritmo' || name === 'paleta' || name.length === 1) {
+      linkLines.push(name + '=' + value);
+    }
+  }
+  let linkPending = linkLines.length > 0;
+  // The program ends with this code when it cannot follow the link.
+  const LINK_REFUSED = 3;
+
+  // Embedded in another page, the screen takes no key, wheel or focus until
+  // it is clicked: the outer page keeps its scrolling and its keys.
+  const embedded = address.get('embed') === '1';
+  let engaged = !embedded;
+  if (embedded) document.body.classList.add('embed');
 
   // What a test (or a curious lecturer) can read from outside.
   const state = window.korvel = {
@@ -16,6 +41,10 @@
     sweeps: 0,         // sweeps of the circuit running now
     screenOpen: false,
     waitingForEnter: false,
+    linkRefused: null,  // the reason a link with a setting was not followed
+    engaged,           // the screen takes keys (at once, unless embedded)
+    // The address of the setting on the screen (see linkToSetting).
+    setting: null,
     // At full speed: pictures of whole sweeps shown, and for each picture
     // caught in a sweep, the milliseconds since the screen was shown before.
     wholePictures: 0,
@@ -46,6 +75,23 @@
     }
   }
   window.addEventListener('resize', fit);
+  // The room also changes without a resize of the window: a scroll bar that
+  // comes or goes, the notice or the link box shown or hidden.
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(document.getElementById('stage'));
+
+  function engage() {
+    if (engaged) return;
+    engaged = state.engaged = true;
+    if (state.screenOpen) canvas('screen').focus();
+    else if (!canvas('form').hidden) canvas('form').focus();
+  }
+  // Until the click, keys and wheel turns meant for the outer page stop here,
+  // before the program's handlers on the canvases see them.
+  for (const type of ['keydown', 'keyup', 'keypress', 'wheel']) {
+    window.addEventListener(type, function (e) { if (!engaged) e.stopImmediatePropagation(); }, true);
+  }
+  window.addEventListener('pointerdown', engage, true);
+  function takeFocus(element) { if (engaged) element.focus(); }
 
   // The page may play sound only after the user has done something in it.
   function unlockAudio() {
@@ -62,7 +108,7 @@
     state.waitingForEnter = false;
     enterButton.hidden = true;
     // The keys belong to the screen again, as they did before the wait.
-    if (state.screenOpen) canvas('screen').focus();
+    if (state.screenOpen) takeFocus(canvas('screen'));
     wake();
     return true;
   }
@@ -85,14 +131,17 @@
       canvas('form').hidden = true;
       screen.hidden = false;
       state.screenOpen = true;
+      document.getElementById('enlace').hidden = embedded;
+      notice.hidden = true;
       fit();
-      screen.focus();
+      takeFocus(screen);
     },
     closeScreen() {
       canvas('screen').hidden = true;
       canvas('form').hidden = false;
       state.screenOpen = false;
-      canvas('form').focus();
+      document.getElementById('enlace').hidden = true;
+      takeFocus(canvas('form'));
     },
     showForm(width, height) {
       const form = canvas('form');
@@ -100,7 +149,7 @@
       form.height = height;
       form.hidden = state.screenOpen;
       // The launcher takes Tab, Space and Enter at once, as a desktop form does.
-      if (!form.hidden) form.focus();
+      if (!form.hidden) takeFocus(form);
     },
     closeForm() { canvas('form').hidden = true; },
     put(which, pixels, width, height, x, y, w, h) {
@@ -163,23 +212,69 @@
   }
 
   let ending = false;
+  let running = null;  // the Module object of the present run
+
+  // The address that opens the running circuit as it is now: its panel
+  // values, pace and palette from the program, the rest of this page's
+  // address (embed, lang) kept as it is.
+  function linkToSetting() {
+    if (!running || !running._korvel_enlace || !state.screenOpen) return null;
+    const lines = running.UTF8ToString(running._korvel_enlace()).split('\n').filter(Boolean);
+    const query = new URLSearchParams();
+    for (const line of lines) {
+      const i = line.indexOf('=');
+      query.append(line.slice(0, i), line.slice(i + 1));
+    }
+    for (const [name, value] of address) {
+      if (!(name === 'c' || name === 'ritmo' || name === 'paleta' || name.length === 1)) query.append(name, value);
+    }
+    // A bare "/" stays legible in a slide: 1/10 rather than 1%2F10.
+    const text = query.toString().replace(/%2F/g, '/');
+    return window.location.href.split(/[?#]/)[0] + '?' + text;
+  }
+  state.linkToSetting = linkToSetting;
+
+  document.getElementById('enlace-boton').addEventListener('click', function () {
+    const link = linkToSetting();
+    if (!link) return;
+    const box = document.getElementById('enlace-texto');
+    box.value = link;
+    box.hidden = false;
+    box.select();
+    state.setting = link;
+    if (navigator.clipboard && window.isSecureContext) {
+      navigator.clipboard.writeText(link).then(
+        function () { document.getElementById('enlace-copiado').hidden = false; },
+        function () { /* the address stays selected in the box, to copy by hand */ });
+    }
+    // The focus stays in the box for a copy by hand; a click on the screen
+    // gives the keys back to the circuit.
+  });
 
   // The palette the page asks for (?paleta=proyector), handed to the program
   // as its environment variable would be on the desktop.
-  const paleta = new URLSearchParams(window.location.search).get('paleta');
+  const paleta = address.get('paleta');
 
   function start() {
     ending = false;
     // A fresh start is a new process: the last run's console lines go with it.
     consoleBox.textContent = '';
     freshCanvases();
+    const link = linkPending ? linkLines.join('\n') : '';
+    linkPending = false;
+    document.getElementById('enlace-texto').hidden = true;
+    document.getElementById('enlace-copiado').hidden = true;
     state.sweeps = 0;
     state.screenOpen = false;
     state.launcherShown = false;
     state.starts += 1;
-    createKorvel({
+    running = {
       korvelPage: page,
-      preRun: [function (module) { if (paleta) module.ENV.KORVEL_PALETA = paleta; }],
+      preRun: [function (module) {
+        // A refused link leaves nothing behind, its palette included.
+        if (paleta && state.linkRefused === null) module.ENV.KORVEL_PALETA = paleta;
+        if (link) module.ENV.KORVEL_ENLACE = link;
+      }],
       print: line,
       printErr: function (text) { line(text); console.warn(text); },
       instantiateWasm: function (imports, done) {
@@ -199,9 +294,16 @@
         if (ending) return;
         ending = true;
         state.exits.push(status);
+        running = null;
+        if (link && status === LINK_REFUSED) {
+          state.linkRefused = consoleBox.textContent.trim();
+          notice.textContent = state.linkRefused;
+          notice.hidden = false;
+        }
         setTimeout(start, 0);
       },
-    });
+    };
+    createKorvel(running);
   }
 
   // The end of a run unwinds the program's stack with an exception of its

@@ -2,7 +2,10 @@
 // keys, the guides, circuit 01 with its frames, panel and keys, the same panel
 // pixels as the desktop (korvel-batch's screenshot), whole sweeps, the return
 // to the launcher with a clean console, circuit 07 where it is built, the
-// projector palette, and the fatal error report in the page.
+// projector palette, the fatal error report in the page, links that open a
+// circuit at a setting, the link to the setting on the screen, the screen
+// embedded in another page, and the gallery, with the folder served from a
+// sub-path.
 //
 //   node pagina_test.js SITE FAILING_SITE KORVEL_BATCH CHROMIUM
 //
@@ -34,10 +37,25 @@ const AZUL = 1, AMARILLO = 14;
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 let server, base;
 
+// The site is also served under /curso/korvel/, as a course's pages would
+// hold it; /marco.html is such a course page with the screen in a frame.
+const SUB = '/curso/korvel';
+const FRAME = { width: 520, height: 260 };
+const OUTER_PAGE = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>curso</title></head>
+<body style="margin:0"><input id="campo"><div style="height:300px"></div>
+<iframe id="marco" src="${SUB}/index.html?c=01&embed=1" width="${FRAME.width}" height="${FRAME.height}"
+  style="border:0;display:block"></iframe><div style="height:3000px"></div></body></html>`;
+
 function serve(req, res) {
   const url = new URL(req.url, 'http://127.0.0.1');
+  if (url.pathname === '/marco.html') {
+    res.writeHead(200, { 'Content-Type': 'text/html' });
+    res.end(OUTER_PAGE);
+    return;
+  }
   const [root, rest] = url.pathname.startsWith('/fallo/')
-    ? [failingSite, url.pathname.slice('/fallo'.length)] : [site, url.pathname];
+    ? [failingSite, url.pathname.slice('/fallo'.length)]
+    : url.pathname.startsWith(SUB + '/') ? [site, url.pathname.slice(SUB.length)] : [site, url.pathname];
   const file = path.join(root, path.normalize(rest === '/' ? '/index.html' : rest));
   fs.readFile(file, (err, body) => {
     if (err) { res.writeHead(404); res.end(); return; }
@@ -80,12 +98,13 @@ function panelDifference(a, b) {
 }
 
 // The desktop's screen after `sweeps` sweeps of a circuit, keys as korvel-batch takes them.
-function desktop(circuit, sweeps, keys) {
+function desktop(circuit, sweeps, keys, sets = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-web-'));
   try {
     const file = path.join(dir, 'pantalla.png');
     const args = [String(circuit), '--sweeps', String(sweeps), '--png', file];
     if (keys) args.push('--keys', keys);
+    for (const set of sets) args.push('--set', set);
     execFileSync(batch, args, { cwd: dir, stdio: 'ignore', timeout: 300000 });
     const p = png.readIndexed(file);
     assert.equal(p.width, WIDTH);
@@ -167,7 +186,7 @@ test('the launcher comes up with the window title Korvel', async () => {
 
 test('the guides are linked from the page and served with it, rendered', async () => {
   const links = await browser.evaluate(`Array.from(document.querySelectorAll('#guias a')).map((a) => a.getAttribute('href'))`);
-  assert.deepEqual(links, ['guia.html', 'guide.html']);
+  assert.deepEqual(links, ['guia.html', 'guide.html', 'gallery.html']);
   for (const [page, heading] of [['guia.html', 'Guía de uso de Korvel'], ['guide.html', 'Korvel user guide']]) {
     const html = await browser.evaluate(`fetch('${page}').then((r) => r.ok ? r.text() : 'status ' + r.status)`);
     assert.ok(html.includes('<h1'), `${page}: ${html.slice(0, 80)}`);
@@ -296,6 +315,154 @@ test('the fatal error report shows its lines in the page and Enter ends the run'
   await browser.waitFor('window.korvel.exits.length === 1', 30, 'the end of the run');
   assert.deepEqual(await browser.evaluate('window.korvel.exits'), [1]);
   await browser.waitFor('window.korvel.launcherShown && !document.getElementById("form").hidden', 30, 'the launcher again');
+});
+
+// ---- links, embedding, gallery -------------------------------------------------------
+
+// Pixels of the panel column of the page's screen after `sweeps` sweeps
+// have passed since now, every frame whole.
+async function panelAfter(sweeps) {
+  const start = await browser.evaluate('window.korvel.sweeps');
+  await browser.waitFor(`window.korvel.sweeps >= ${start + sweeps}`, 180, `${sweeps} more sweeps`);
+  return screen(browser);
+}
+
+// With KORVEL_WEB_CAPTURAS=DIR, the page as it looks at a step, as DIR/NAME.png.
+async function capture(name) {
+  const dir = process.env.KORVEL_WEB_CAPTURAS;
+  if (!dir) return;
+  const shot = await browser.page('Page.captureScreenshot', { format: 'png' });
+  fs.writeFileSync(path.join(dir, name + '.png'), Buffer.from(shot.data, 'base64'));
+}
+
+function query(link) { return new URL(link).searchParams; }
+
+// Opens an address and waits for its own page (not the one before) to start.
+async function go(url) {
+  await browser.page('Page.navigate', { url });
+  await browser.waitFor(`location.href === ${JSON.stringify(new URL(url).href)} && window.korvel !== undefined`, 60, url);
+}
+
+test('a link with a setting opens its circuit with those panel values, as korvel-batch --set does', async () => {
+  await go(base + '/?c=07&u=0.45&M=5&lang=xx');
+  await browser.waitFor('window.korvel && window.korvel.screenOpen && window.korvel.sweeps >= 3', 180, 'circuit 07');
+  assert.equal(await browser.evaluate('window.korvel.launcherShown'), false, 'the launcher came up first');
+  const q = query(await browser.evaluate('window.korvel.linkToSetting()'));
+  assert.equal(q.get('c'), '07');
+  assert.equal(q.get('U'), '0.45');
+  assert.equal(q.get('M'), '5');
+  assert.equal(q.get('Q'), '2', 'a value the link did not name moved');
+  assert.equal(q.get('lang'), 'xx', 'the parameter of another part of the page is lost');
+  const pic = await panelAfter(1);
+  await capture('enlace-con-ajuste');
+  const batchPic = desktop(7, 3, '', ['U=0.45', 'M=5']);
+  assert.ok(panelDifference(batchPic, desktop(7, 3)) > 0, 'the setting changes nothing on the desktop either');
+  assert.equal(panelDifference(pic, batchPic), 0, 'panel differs from korvel-batch --set');
+});
+
+test('a link that cannot be followed shows why, naming the values, and the launcher; nothing runs', async () => {
+  const cases = [
+    ['?c=07&u=0.33', ['U) u1 [p.u.] does not take 0.33', 'in steps of 0.05 within 0.1 to 0.75', '0.3 and 0.35']],
+    ['?c=07&u=0.45&z=3', ['no panel parameter has the key Z', 'U) u1 [p.u.]', 'M) M-1 [u]']],
+    ['?c=01&ritmo=2x', ['ritmo=2x no es un ritmo', '1/10, 1/100']],
+    ['?c=03', ['c=03 no es un circuito']],
+    ['?f=30', ['necesitan el circuito']],
+  ];
+  for (const [search, parts] of cases) {
+    await go(base + '/' + search);
+    await browser.waitFor('window.korvel && window.korvel.linkRefused !== null && window.korvel.launcherShown', 60, 'the refusal of ' + search);
+    const shown = await browser.evaluate(`(() => { const a = document.getElementById('aviso');
+      return a.hidden ? '' : a.textContent; })()`);
+    for (const part of parts) assert.ok(shown.includes(part), `${search}: "${part}" not in "${shown}"`);
+    if (search === cases[0][0]) await capture('enlace-rechazado');
+    assert.deepEqual(await browser.evaluate('window.korvel.exits'), [3], search);
+    assert.equal(await browser.evaluate(`!document.getElementById('form').hidden && !window.korvel.screenOpen`), true, search);
+    assert.equal(await browser.evaluate('window.korvel.sweeps'), 0, search);
+  }
+});
+
+test('the link to this setting, after typed keys, opens the same panel', async () => {
+  await go(base + '/?c=01&paleta=proyector');
+  await browser.waitFor('window.korvel.sweeps >= 1', 120, 'circuit 01');
+  const start = Number(query(await browser.evaluate('window.korvel.linkToSetting()')).get('F'));
+  for (const k of 'FF-') await browser.key(k);  // - : from full speed to 10x
+  const typed = await panelAfter(3);
+  await browser.evaluate(`document.getElementById('enlace-boton').click()`);
+  const link = await browser.evaluate(`document.getElementById('enlace-texto').value`);
+  assert.equal(link, await browser.evaluate('window.korvel.setting'));
+  const q = query(link);
+  assert.equal(q.get('F'), String(start + 2), link);  // F.P. steps by 1
+  assert.equal(q.get('ritmo'), '10x', link);
+  assert.equal(q.get('paleta'), 'proyector', link);
+  assert.ok(link.includes('ritmo=10x'), link);
+
+  await go(link);
+  await browser.waitFor('window.korvel.sweeps >= 1', 120, 'circuit 01 from the link');
+  assert.equal(await browser.evaluate('window.korvel.linkToSetting()'), link);
+  const opened = await panelAfter(3);
+  assert.equal(panelDifference(opened, typed), 0, 'the link opens another panel');
+});
+
+test('embedded in a smaller frame: the screen alone, its shape kept; outer keys and wheel stay outside until a click', async () => {
+  await browser.page('Page.navigate', { url: base + '/marco.html' });
+  await browser.waitFor(`location.pathname === '/marco.html' && document.getElementById('marco') !== null`, 60, 'the course page');
+  const inner = `document.getElementById('marco').contentWindow`;
+  await browser.waitFor(`${inner} && ${inner}.korvel && ${inner}.korvel.screenOpen && ${inner}.korvel.sweeps >= 1`, 120, 'the embedded circuit');
+  const box = await browser.evaluate(`(() => { const d = ${inner}.document;
+    const r = d.getElementById('screen').getBoundingClientRect();
+    const shown = (id) => { const e = d.getElementById(id); return !!(e && e.getClientRects().length); };
+    return { w: r.width, h: r.height, left: r.left, top: r.top, console: shown('console'), guides: shown('guias'),
+      link: shown('enlace'), focus: document.activeElement.id }; })()`);
+  assert.ok(Math.abs(box.w / box.h - 4 / 3) < 0.01, `aspect ${box.w}x${box.h}`);
+  assert.ok(Math.abs(box.h - FRAME.height) <= 1, `the screen does not fill the frame's height: ${box.h}`);
+  assert.deepEqual([box.console, box.guides, box.link], [false, false, false], 'more than the screen shows');
+  assert.notEqual(box.focus, 'marco', 'the frame took the focus');
+  await capture('incrustado');
+
+  // Keys typed in the outer page's field stay there.
+  const before = await browser.evaluate(`${inner}.korvel.linkToSetting()`);
+  const fp = Number(query(before).get('F'));
+  await browser.evaluate(`document.getElementById('campo').focus()`);
+  for (const k of 'FFF') await browser.key(k);
+  assert.equal(await browser.evaluate(`document.getElementById('campo').value`), 'FFF');
+  // A wheel turn over the frame scrolls the outer page.
+  const frameTop = await browser.evaluate(`document.getElementById('marco').getBoundingClientRect().top`);
+  await browser.page('Input.dispatchMouseEvent', { type: 'mouseWheel', x: 100 + box.left, y: frameTop + box.top + 100, deltaX: 0, deltaY: 200 });
+  await browser.waitFor('window.scrollY > 0', 10, 'the outer page to scroll');
+  const start = await browser.evaluate(`${inner}.korvel.sweeps`);
+  await browser.waitFor(`${inner}.korvel.sweeps >= ${start + 2}`, 120, 'two sweeps');
+  assert.equal(await browser.evaluate(`${inner}.korvel.linkToSetting()`), before, 'outer keys reached the circuit');
+
+  // Clicked, the screen takes the keys.
+  const r = await browser.evaluate(`(() => { const f = document.getElementById('marco').getBoundingClientRect();
+    return [f.left + ${box.left} + 40, f.top + ${box.top} + 40]; })()`);
+  await browser.click(r[0], r[1]);
+  for (const k of 'FFF') await browser.key(k);
+  await browser.waitFor(`new URL(${inner}.korvel.linkToSetting()).searchParams.get('F') === '${fp + 3}'`, 60, 'F.P. three steps up');
+});
+
+test('the gallery, served from a sub-path: ten circuits with their pictures, each link opens its circuit', async () => {
+  await browser.page('Page.navigate', { url: base + SUB + '/gallery.html' });
+  await browser.waitFor(`location.pathname.endsWith('/gallery.html') && document.readyState === 'complete'`, 30, 'the gallery');
+  const cards = await browser.evaluate(`Array.from(document.querySelectorAll('article')).map((a) => ({
+    id: a.id, href: a.querySelector('h2 a').href, img: a.querySelector('img').getAttribute('src'),
+    text: a.querySelector('p[lang=en]').textContent }))`);
+  assert.deepEqual(cards.map((c) => c.id), ['sim01', 'sim02', 'sim04', 'sim05', 'sim06', 'sim07', 'sim08', 'sim09', 'sim10', 'sim11']);
+  for (const c of cards) {
+    assert.equal(c.img, `img/${c.id}.png`);
+    assert.ok(c.text.length > 40, `${c.id}: "${c.text}"`);
+    const status = await browser.evaluate(`fetch('${c.img}').then((r) => r.status)`);
+    assert.equal(status, 200, c.img);
+  }
+  await browser.waitFor(`Array.from(document.images).every((i) => i.complete && i.naturalWidth > 0)`, 30, 'the pictures');
+  await capture('galeria');
+  for (const c of cards) {
+    const n = c.id.slice(3);
+    assert.equal(c.href, `${base}${SUB}/index.html?c=${n}`);
+    await go(c.href);
+    await browser.waitFor('window.korvel.screenOpen && window.korvel.sweeps >= 1', 180, 'circuit ' + n);
+    assert.equal(query(await browser.evaluate('window.korvel.linkToSetting()')).get('c'), n);
+  }
 });
 
 test('the page raised no exception and lacked no font', () => {

@@ -1,0 +1,184 @@
+#include "enlace.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "circuits/esqueleto.h"
+#include "engine/filusr.h"
+#include "engine/horrores.h"
+#include "panel/ajuste.h"
+#include "scope/paleta.h"
+
+namespace enlace {
+
+namespace {
+
+TENLACE activo;
+cytipos::EXTPROC inicioCircuito = nullptr;
+
+std::string RITMOS() {
+  std::string lista;
+  for (int r = 0; r < ritmo::NRITMOS; ++r) {
+    lista += (r == 0 ? "" : ", ") + horrores::CP850ToUTF8(ritmo::NOMBRE(static_cast<ritmo::TRITMO>(r)));
+  }
+  return lista;
+}
+
+bool PORRITMO(const std::string& texto, ritmo::TRITMO& r) {
+  for (int k = 0; k < ritmo::NRITMOS; ++k) {
+    const auto candidato = static_cast<ritmo::TRITMO>(k);
+    if (texto == horrores::CP850ToUTF8(ritmo::NOMBRE(candidato))) {
+      r = candidato;
+      return true;
+    }
+  }
+  // The full speed without its accent, as one types it in an address.
+  if (texto == "maxima" || texto == "max") {
+    r = ritmo::MAXIMO;
+    return true;
+  }
+  return false;
+}
+
+[[noreturn]] void NOSEGUIR(const std::string& motivo) {
+  std::printf("Korvel: el enlace no se puede seguir: %s\n", motivo.c_str());
+  std::fflush(stdout);
+  std::exit(CODIGOENLACE);
+}
+
+// In the circuit's start-up, once its panel exists: every value is checked
+// before any is typed, so a bad one leaves the panel untouched.
+void INICIOENLACE() {
+  std::vector<std::pair<ajuste::TAJUSTABLE, int>> plan;
+  std::string error;
+  for (const TVALOR& v : activo.VALORES) {
+    ajuste::TAJUSTABLE a;
+    int teclas = 0;
+    if (!ajuste::BUSCARAJUSTABLE(v.LETRA, v.TEXTO, a, error) ||
+        !ajuste::TECLASPARA(a, v.VALOR, v.TEXTO, teclas, error)) {
+      NOSEGUIR(error);
+    }
+    plan.emplace_back(a, teclas);
+  }
+  for (const auto& [a, teclas] : plan) ajuste::TECLEAR(a, teclas);
+  filusr::INICIO = inicioCircuito;
+  inicioCircuito();
+}
+
+void ENGANCHADO() {
+  esqueleto::OBSERVADOR.ENGANCHADO = nullptr;
+  inicioCircuito = filusr::INICIO;
+  filusr::INICIO = INICIOENLACE;
+}
+
+}  // namespace
+
+bool ANALIZAR(const std::string& texto, const lanzador::TABLACIRCUITOS& tabla, TENLACE& enlace,
+              std::string& error) {
+  enlace = TENLACE{};
+  std::istringstream lineas(texto);
+  std::string linea;
+  std::vector<std::string> vistos;
+  while (std::getline(lineas, linea)) {
+    if (linea.empty()) continue;
+    const std::size_t igual = linea.find('=');
+    std::string nombre = linea.substr(0, igual);
+    const std::string valor = igual == std::string::npos ? "" : linea.substr(igual + 1);
+    // A lower-case c is the circuit; the panel key C (circuits 06 and 11)
+    // goes in upper case.
+    if (nombre.size() == 1 && nombre != "c") nombre[0] = ajuste::MAYUSCULA(nombre[0]);
+    for (const std::string& v : vistos) {
+      if (v == nombre) {
+        error = nombre + " aparece dos veces";
+        return false;
+      }
+    }
+    vistos.push_back(nombre);
+    if (nombre == "c") {
+      int numero = 0;
+      bool cifras = !valor.empty() && valor.size() <= 2;
+      for (char ch : valor) cifras = cifras && ch >= '0' && ch <= '9';
+      if (cifras) numero = std::atoi(valor.c_str());
+      const circuitos::TENTRADACIRCUITO* c = nullptr;
+      for (const auto& e : tabla) {
+        if (e.NUMERO == numero) c = &e;
+      }
+      if (c == nullptr) {
+        error = "c=" + valor + " no es un circuito (son 01, 02 y 04 a 11)";
+        return false;
+      }
+      if (c->RUN == nullptr) {
+        error = "el circuito " + circuitos::ETIQUETA(numero) + " no est\xC3\xA1 disponible";
+        return false;
+      }
+      enlace.CIRCUITO = numero;
+    } else if (nombre == "ritmo") {
+      if (!PORRITMO(valor, enlace.RITMO)) {
+        error = "ritmo=" + valor + " no es un ritmo (son " + RITMOS() + ")";
+        return false;
+      }
+      enlace.CONRITMO = true;
+    } else if (nombre == "paleta") {
+      paleta::TPALETA p;
+      if (!paleta::PORNOMBRE(valor, p)) {
+        error = "paleta=" + valor + " no es una paleta (son propia y proyector)";
+        return false;
+      }
+      enlace.PALETA = valor;
+    } else if (nombre.size() == 1 && static_cast<unsigned char>(nombre[0]) > 32) {
+      TVALOR v;
+      v.LETRA = nombre[0];
+      v.TEXTO = linea;
+      if (!ajuste::REAL(valor, v.VALOR)) {
+        error = linea + ": el valor no es un n\xC3\xBAmero";
+        return false;
+      }
+      enlace.VALORES.push_back(v);
+    } else {
+      error = "\"" + linea + "\" no es parte de un enlace";
+      return false;
+    }
+  }
+  if (enlace.CIRCUITO == 0 && !enlace.VALORES.empty()) {
+    error = "los valores del panel necesitan el circuito (c=NN)";
+    return false;
+  }
+  return true;
+}
+
+bool SEGUIR(const lanzador::TABLACIRCUITOS& tabla) {
+  const char* texto = std::getenv("KORVEL_ENLACE");
+  if (texto == nullptr || *texto == '\0') return false;
+  std::string error;
+  if (!ANALIZAR(texto, tabla, activo, error)) NOSEGUIR(error);
+  if (!activo.PALETA.empty()) {
+    paleta::TPALETA p;
+    paleta::PORNOMBRE(activo.PALETA, p);
+    paleta::FIJAR(p);
+  }
+  if (activo.CONRITMO) ritmo::FIJAR(activo.RITMO);
+  if (activo.CIRCUITO == 0) return false;
+  for (const auto& e : tabla) {
+    if (e.NUMERO != activo.CIRCUITO) continue;
+    if (!activo.VALORES.empty()) esqueleto::OBSERVADOR.ENGANCHADO = ENGANCHADO;
+    e.RUN();
+  }
+  return true;
+}
+
+std::string CONSULTA() {
+  if (esqueleto::ACTIVO == nullptr) return "";
+  char numero[8];
+  std::snprintf(numero, sizeof numero, "%02d", esqueleto::ACTIVO->NUMERO);
+  std::string q = std::string("c=") + numero + "\n";
+  for (const auto& [letra, valor] : ajuste::PRESENTES()) {
+    q += ajuste::MAYUSCULA(letra);
+    q += '=' + valor + "\n";
+  }
+  if (ritmo::ACTUAL() != ritmo::MAXIMO) q += "ritmo=" + horrores::CP850ToUTF8(ritmo::NOMBRE(ritmo::ACTUAL())) + "\n";
+  if (paleta::ACTUAL() != paleta::PROPIA) q += "paleta=" + paleta::NOMBRE(paleta::ACTUAL()) + "\n";
+  return q;
+}
+
+}  // namespace enlace

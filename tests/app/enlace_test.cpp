@@ -1,0 +1,69 @@
+// Reading a link with a setting: what it names, and the reason it gives for
+// what it cannot follow. (Whether a value is one the panel takes is the
+// panel's own rule, shared with korvel-batch --set; the page test follows a
+// link to the screen.)
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "enlace.h"
+
+namespace {
+
+TEST(Enlace, ReadsTheCircuitKeysInEitherCasePaceAndPalette) {
+  enlace::TENLACE e;
+  std::string error;
+  ASSERT_TRUE(enlace::ANALIZAR("c=07\nu=0.45\nM=5\nritmo=1/10\npaleta=proyector\n",
+                               circuitos::CIRCUITOS, e, error))
+      << error;
+  EXPECT_EQ(e.CIRCUITO, 7);
+  ASSERT_EQ(e.VALORES.size(), 2u);
+  EXPECT_EQ(e.VALORES[0].LETRA, 'U');
+  EXPECT_DOUBLE_EQ(e.VALORES[0].VALOR, 0.45);
+  EXPECT_EQ(e.VALORES[1].LETRA, 'M');
+  EXPECT_DOUBLE_EQ(e.VALORES[1].VALOR, 5.0);
+  EXPECT_TRUE(e.CONRITMO);
+  EXPECT_EQ(e.RITMO, ritmo::DECIMO);
+  EXPECT_EQ(e.PALETA, "proyector");
+
+  // The upper-case C is the panel's key C, not the circuit.
+  ASSERT_TRUE(enlace::ANALIZAR("c=6\nC=30", circuitos::CIRCUITOS, e, error)) << error;
+  EXPECT_EQ(e.CIRCUITO, 6);
+  ASSERT_EQ(e.VALORES.size(), 1u);
+  EXPECT_EQ(e.VALORES[0].LETRA, 'C');
+
+  ASSERT_TRUE(enlace::ANALIZAR("ritmo=m\xC3\xA1xima", circuitos::CIRCUITOS, e, error)) << error;
+  EXPECT_EQ(e.RITMO, ritmo::MAXIMO);
+  EXPECT_EQ(e.CIRCUITO, 0);
+}
+
+TEST(Enlace, RefusesWhatItCannotFollowNamingWhatItTakes) {
+  lanzador::TABLACIRCUITOS tabla = circuitos::CIRCUITOS;
+  for (circuitos::TENTRADACIRCUITO& c : tabla) {
+    if (c.NUMERO == 8) c.RUN = nullptr;  // a circuit not built yet
+  }
+  const struct {
+    const char* enlace;
+    const char* motivo;  // a part of the reason
+  } casos[] = {
+      {"c=03", "c=03 no es un circuito (son 01, 02 y 04 a 11)"},
+      {"c=12", "no es un circuito"},
+      {"c=x7", "no es un circuito"},
+      {"c=08", "Sim08"},
+      {"c=01\nritmo=2x", "ritmo=2x no es un ritmo (son m\xC3\xA1xima, 10x, 1x, 1/10, 1/100)"},
+      {"paleta=gris", "paleta=gris no es una paleta (son propia y proyector)"},
+      {"c=01\nf=abc", "f=abc: el valor no es un n\xC3\xBAmero"},
+      {"c=01\nf=0x10", "no es un n\xC3\xBAmero"},
+      {"f=30", "necesitan el circuito (c=NN)"},
+      {"c=01\nf=30\nF=40", "F aparece dos veces"},
+      {"c=01\nvalor=3", "\"valor=3\" no es parte de un enlace"},
+  };
+  for (const auto& caso : casos) {
+    enlace::TENLACE e;
+    std::string error;
+    EXPECT_FALSE(enlace::ANALIZAR(caso.enlace, tabla, e, error)) << caso.enlace;
+    EXPECT_NE(error.find(caso.motivo), std::string::npos) << caso.enlace << ": " << error;
+  }
+}
+
+}  // namespace
