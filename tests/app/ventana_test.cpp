@@ -320,6 +320,13 @@ TEST_F(Ventana, Circuit01DrawsFramesPanelAndMovingTracesAndEndsWithKeyS) {
 // picture back; a pause shows the beam where it stopped. The pause button's
 // beeps print nothing without a sound device.
 TEST_F(Ventana, Circuit01ShowsWholeSweepsAndTheBeamAtAPace) {
+#ifdef __SANITIZE_ADDRESS__
+  // What the window presents when is timed against the wall clock (whole
+  // sweeps, a picture as it stands after 0.1 s without one); under the
+  // address sanitizer on a loaded machine a sweep can outlast the waits.
+  // The release build's run is the one that measures this.
+  GTEST_SKIP() << "presentation timing: release build only";
+#endif
   proceso::TPROCESO p;
   const std::string grafica = ARRANCAR(p, KORVEL_BIN, 48, 96);
   ASSERT_NE(grafica, "");
