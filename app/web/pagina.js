@@ -167,6 +167,10 @@
   // The palette the page asks for (?paleta=proyector), handed to the program
   // as its environment variable would be on the desktop.
   const paleta = new URLSearchParams(window.location.search).get('paleta');
+  // The language: ?lang=en (or es), else the browser's own, handed over as
+  // KORVEL_LANG; the program falls back to Spanish for one it has no texts for.
+  const idioma = new URLSearchParams(window.location.search).get('lang') ||
+    ((navigator.language || '').toLowerCase().startsWith('en') ? 'en' : '');
 
   function start() {
     ending = false;
@@ -179,7 +183,10 @@
     state.starts += 1;
     createKorvel({
       korvelPage: page,
-      preRun: [function (module) { if (paleta) module.ENV.KORVEL_PALETA = paleta; }],
+      preRun: [function (module) {
+        if (paleta) module.ENV.KORVEL_PALETA = paleta;
+        if (idioma) module.ENV.KORVEL_LANG = idioma;
+      }],
       print: line,
       printErr: function (text) { line(text); console.warn(text); },
       instantiateWasm: function (imports, done) {
