@@ -348,7 +348,7 @@ void WRITECARTEL() {
   const int h = wg::TextHeight("H");
   const int y = wg::GetMaxY() - h - 33;
   CAJAYTEXTO(wg::GetMaxX() - 44, y, CARTEL);
-  CAJAYTEXTO(wg::GetMaxX() - 44, y + h + 4, paleta::CARTEL());
+  CAJAYTEXTO(wg::GetMaxX() - 44, y + h + 4, textos::TR(paleta::CARTEL()));
 }
 
 namespace {

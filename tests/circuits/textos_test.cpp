@@ -11,7 +11,9 @@
 #include "engine/horrores.h"
 #include "panel/DIBUS.h"
 #include "panel/ritmo.h"
+#include "panel/ucntrl.h"
 #include "platform/textos.h"
+#include "scope/paleta.h"
 #include "scope/traxp.h"
 
 namespace {
@@ -42,6 +44,11 @@ std::set<std::string> PEDIDOSDETODO() {
   ritmo::FIJAR(ritmo::MAXIMO);
   traxp::INICIEGR();
   DIBUS::DIBUJAR_VENTANA_CREDITOS();
+  // The caption names the palette; the runs drew it in the program's own.
+  for (const paleta::TPALETA p : {paleta::PROYECTOR, paleta::PROPIA}) {
+    paleta::FIJAR(p);
+    ucntrl::WRITECARTEL();
+  }
   std::set<std::string> pedidos = textos::PEDIDOS();
   pedidos.insert(FUERADELARECORRIDA.begin(), FUERADELARECORRIDA.end());
   return pedidos;
