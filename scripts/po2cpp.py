@@ -10,7 +10,12 @@ The language code is the file's name. Untranslated (empty) and fuzzy
 entries are left out: the program shows the Spanish text for them."""
 
 import os
+import re
 import sys
+
+# printf conversions: a text with any is used as a format, and a translation
+# that changed them would read arguments that are not there.
+CONVERSION = re.compile(r"%[-+ #0]*[0-9]*(?:\.[0-9]+)?(?:hh|h|ll|l|z)?[a-zA-Z%]")
 
 
 def unquote(s, where):
@@ -87,6 +92,8 @@ def main():
         code = os.path.splitext(os.path.basename(path))[0]
         for es, tr in read_po(path):
             where = f"{path}: {es!r}"
+            if CONVERSION.findall(es) != CONVERSION.findall(tr):
+                raise SystemExit(f"{where}: the translation must keep the conversions {CONVERSION.findall(es)}")
             rows.append(f"    {{{literal(code, where)}, {literal(es, where)}, {literal(tr, where)}}},")
     text = ("// Written by scripts/po2cpp.py from po/*.po; edit those, not this.\n"
             '#include "platform/textos_tabla.h"\n\n'

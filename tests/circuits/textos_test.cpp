@@ -29,6 +29,8 @@ const std::set<std::string> FUERADELARECORRIDA = {
     "Paleta proyector",
     "%s: el circuito %02d todav\xA1" "a no est\xA0 disponible.",
     "desde",
+    "u_simul07: angulos inutilizables para u1 = %.2f, M-1 = %d, MODO = %d; "
+    "sigue la tabla anterior\n",
 };
 
 std::set<std::string> PEDIDOSDETODO() {
