@@ -1,12 +1,15 @@
 #include "lanzador.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/horrores.h"
 #include "enlace.h"
 #include "platform/descriptors.h"
 #include "platform/forms.h"
+#include "platform/textos.h"
 #include "platform/wingraph.h"
 #include "scope/paleta.h"
 
@@ -28,8 +31,8 @@ constexpr TPOSICION BOTONES[] = {
 
 void NOCONSTRUIDO(int numero) {
   char texto[96];
-  std::snprintf(texto, sizeof texto, "%s: el circuito %02d todav\xA1" "a no est\xA0 disponible.",
-                circuitos::ETIQUETA(numero).c_str(), numero);
+  const std::string formato = textos::TR("%s: el circuito %02d todav\xA1" "a no est\xA0 disponible.");
+  std::snprintf(texto, sizeof texto, formato.c_str(), circuitos::ETIQUETA(numero).c_str(), numero);
   std::puts(horrores::CP850ToUTF8(texto).c_str());
   std::fflush(stdout);
 }
@@ -41,15 +44,44 @@ const circuitos::TENTRADACIRCUITO* ENTRADA(const TABLACIRCUITOS& tabla, int nume
   return nullptr;
 }
 
+// The launcher's static texts, in the order they are added.
+constexpr const char* TEXTOS[] = {"Simulador Korvel", "Simulaciones Brusquet", "Instrucciones en README.md"};
+
 }  // namespace
 
-std::string BOTONPALETA() { return "Paleta " + paleta::NOMBRE(paleta::ACTUAL()); }
+std::string BOTONPALETA() { return textos::TR("Paleta " + paleta::NOMBRE(paleta::ACTUAL())); }
+
+std::string BOTONIDIOMA() {
+  std::string caption;
+  for (const std::string& codigo : textos::IDIOMAS()) {
+    std::string c = codigo;
+    for (char& x : c) x = static_cast<char>(x >= 'a' && x <= 'z' ? x - 'a' + 'A' : x);
+    if (!caption.empty()) caption += " ";
+    caption += codigo == textos::IDIOMA() ? "[" + c + "]" : c;
+  }
+  return caption;
+}
+
+namespace {
+
+// The next language with a catalogue, and every text of the form in it.
+void SIGUIENTEIDIOMA(forms::Form& FORM1, int indice) {
+  const std::vector<std::string> idiomas = textos::IDIOMAS();
+  std::size_t i = 0;
+  while (i < idiomas.size() && idiomas[i] != textos::IDIOMA()) ++i;
+  textos::FIJARIDIOMA(idiomas[(i + 1) % idiomas.size()]);
+  for (int k = 0; k < static_cast<int>(std::size(TEXTOS)); ++k) FORM1.SetStaticText(k, textos::TR(TEXTOS[k]));
+  FORM1.SetButtonCaption(indice, BOTONIDIOMA());
+  FORM1.SetButtonCaption(indice + 1, BOTONPALETA());
+}
+
+}  // namespace
 
 forms::Form& CREARFORM1(const TABLACIRCUITOS& tabla) {
   forms::Form& FORM1 = forms::Application::CreateForm(600, 491, 385, 250, "Korvel");
   const forms::FontSpec normal;
-  FORM1.AddStaticText({48, 48, 144, 24, "Simulador Korvel", normal});
-  FORM1.AddStaticText(40, 16, 512, 33, "Simulaciones Brusquet", {"Arial", -27, true},
+  FORM1.AddStaticText({48, 48, 144, 24, textos::TR(TEXTOS[0]), normal});
+  FORM1.AddStaticText(40, 16, 512, 33, textos::TR(TEXTOS[1]), {"Arial", -27, true},
                       forms::clHighlight);
   for (const TPOSICION& b : BOTONES) {
     const circuitos::TENTRADACIRCUITO* c = ENTRADA(tabla, b.NUMERO);
@@ -65,7 +97,11 @@ forms::Form& CREARFORM1(const TABLACIRCUITOS& tabla) {
       }
     });
   }
-  FORM1.AddStaticText({48, 64, 176, 17, "Instrucciones en README.md", normal});
+  FORM1.AddStaticText({48, 64, 176, 17, textos::TR(TEXTOS[2]), normal});
+  // The language of every text, chosen before a circuit starts; the one in
+  // force is shown in brackets. Before the palette's button in the tab order.
+  const int idioma = static_cast<int>(FORM1.Buttons().size());
+  FORM1.AddButton(240, 60, 110, 25, BOTONIDIOMA(), [&FORM1, idioma] { SIGUIENTEIDIOMA(FORM1, idioma); });
   // The palette the circuits will draw in, chosen before one starts (in a
   // running circuit its key changes it); last in the tab order.
   const int indice = static_cast<int>(FORM1.Buttons().size());
@@ -82,6 +118,7 @@ int PROGRAMA(const TABLACIRCUITOS& tabla) {
   descriptors::OpenClosedOnDevNull();
   circuitos::INICIARMODULOS();
   paleta::DESDEENTORNO();
+  textos::FIJARIDIOMA(textos::IDIOMADELENTORNO());
   // A link with a setting opens its circuit without the launcher.
   if (enlace::SEGUIR(tabla)) return 0;
   forms::RequireDerivedFormResource = true;

@@ -17,6 +17,8 @@ using TABLACIRCUITOS = std::array<circuitos::TENTRADACIRCUITO, 10>;
 // chooses the palette (its caption names the present one).
 forms::Form& CREARFORM1(const TABLACIRCUITOS& tabla);
 std::string BOTONPALETA();
+// The language button's caption: every language's code, the one in force in brackets.
+std::string BOTONIDIOMA();
 
 // The main program: module start-up, then the form and the application loop
 // until the form is closed (a circuit's end procedure ends the program

@@ -30,6 +30,7 @@
 #include "panel/ucntrl.h"
 #include "platform/descriptors.h"
 #include "platform/headless.h"
+#include "platform/textos.h"
 #include "platform/wingraph.h"
 #include "scope/paleta.h"
 #include "scope/traxp.h"
@@ -1009,7 +1010,7 @@ void DIBUJARGRAFICO(const TGRAFICO& g) {
     traxp::GRID();
     traxp::BORDE();
     traxp::TITULO(k < static_cast<int>(g.NOMBRES.size()) ? g.NOMBRES[k] : "");
-    traxp::XLABEL(g.NOMBREX + ":" + EXPONENCIAL(dx) + "/DIV desde " + NUMERO(x1));
+    traxp::XLABEL(g.NOMBREX + ":" + EXPONENCIAL(dx) + "/DIV " + textos::TR("desde") + " " + NUMERO(x1));
     traxp::YLABEL(EXPONENCIAL(dy) + "/DIV desde " + NUMERO(y1));
 
     const std::size_t m = std::min(g.X.size(), y.size());
@@ -1056,7 +1057,7 @@ bool TECLASPARAVALOR(const ucntrl::TCTRL& control, double valor, int& teclas, st
 std::string USO() {
   return "usage: korvel-batch CIRCUIT [--sweeps N] [--keys SCRIPT] [--set KEY=VALUE]...\n"
          "                    [--vary KEY=FROM:TO:STEP] [--steady] [--png FILE] [--csv FILE]\n"
-         "                    [--no-draw] [--paleta propia|proyector]\n"
+         "                    [--no-draw] [--paleta propia|proyector] [--lang es|en]\n"
          "       korvel-batch --help\n"
          "  CIRCUIT        1, 2, 4..11 (also 01 or Sim01)\n"
          "  --sweeps N     sweeps to run, N >= 1 (default 3; with --vary: 1 from the\n"
@@ -1073,6 +1074,8 @@ std::string USO() {
          "                 row per value with every parameter and display)\n"
          "  --no-draw      time the simulation without drawing (not with --png)\n"
          "  --paleta P     the colours: propia (default) or proyector\n"
+         "  --lang L       the language of the screen and the report's control and display\n"
+         "                 lines: es (default) or en; memory and option names stay\n"
          "  --help, -h     this text\n";
 }
 
@@ -1085,7 +1088,7 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
   for (std::size_t i = 0; i < argumentos.size(); ++i) {
     const std::string& a = argumentos[i];
     const bool conValor = a == "--sweeps" || a == "--keys" || a == "--png" || a == "--csv" ||
-                          a == "--set" || a == "--vary" || a == "--paleta";
+                          a == "--set" || a == "--vary" || a == "--paleta" || a == "--lang";
     if (conValor && i + 1 >= argumentos.size()) {
       error = a + " needs a value";
       return false;
@@ -1143,6 +1146,15 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
         return false;
       }
       o.PALETA = argumentos[i];
+    } else if (a == "--lang") {
+      const std::vector<std::string> idiomas = textos::IDIOMAS();
+      if (std::find(idiomas.begin(), idiomas.end(), argumentos[++i]) == idiomas.end()) {
+        std::string lista;
+        for (const std::string& c : idiomas) lista += (lista.empty() ? "" : ", ") + c;
+        error = "--lang takes one of " + lista + ", not '" + argumentos[i] + "'";
+        return false;
+      }
+      o.IDIOMA = argumentos[i];
     } else if (a == "--steady") {
       o.ESTABLE = true;
     } else if (a == "--help" || a == "-h") {
@@ -1208,6 +1220,7 @@ int EJECUTAR(const OPCIONES& opciones, std::ostream& salida, std::string& error)
   PREPARAR();
   paleta::DESDEENTORNO();
   if (paleta::TPALETA p; paleta::PORNOMBRE(opciones.PALETA, p)) paleta::FIJAR(p);
+  textos::FIJARIDIOMA(opciones.IDIOMA);
   if (opciones.VARIAR.LETRA != 0) return EJECUTARVARIAR(opciones, salida, error);
 
   CORRER(opciones, opciones.FIJAR, nullptr);

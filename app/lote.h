@@ -50,6 +50,9 @@ struct OPCIONES {
   // --paleta: the palette's name as paleta takes it; empty: KORVEL_PALETA or
   // the program's own.
   std::string PALETA;
+  // --lang: the language of the report's labels and of the screen ("es", the
+  // default, or one with a catalogue in po/).
+  std::string IDIOMA = "es";
   // --steady: the circuit starts in its periodic steady state (a --vary
   // always starts every value there).
   bool ESTABLE = false;

@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xdotool x11-apps x11-utils libx11-dev
   emscripten node-acorn nodejs chromium
   python3-markdown
+  python3 gettext
 )
 
 missing=()

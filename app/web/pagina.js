@@ -254,6 +254,10 @@
   // The palette the page asks for (?paleta=proyector), handed to the program
   // as its environment variable would be on the desktop.
   const paleta = address.get('paleta');
+  // The language: ?lang=en (or es), else the browser's own, handed over as
+  // KORVEL_LANG; the program falls back to Spanish for one it has no texts for.
+  const idioma = address.get('lang') ||
+    ((navigator.language || '').toLowerCase().startsWith('en') ? 'en' : '');
 
   function start() {
     ending = false;
@@ -274,6 +278,7 @@
         // A refused link leaves nothing behind, its palette included.
         if (paleta && state.linkRefused === null) module.ENV.KORVEL_PALETA = paleta;
         if (link) module.ENV.KORVEL_ENLACE = link;
+        if (idioma) module.ENV.KORVEL_LANG = idioma;
       }],
       print: line,
       printErr: function (text) { line(text); console.warn(text); },

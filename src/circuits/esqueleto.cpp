@@ -10,6 +10,7 @@
 #include "engine/simul2.h"
 #include "engine/variable.h"
 #include "panel/ucntrl.h"
+#include "platform/textos.h"
 #include "platform/wingraph.h"
 #include "scope/traxp.h"
 #include "signal/PlotMems.h"
@@ -171,15 +172,15 @@ void INICIO() {
 
   for (const TCANALTIEMPO& k : c.CANALESTIEMPO) {
     traxp::DEFINAY(k.CANAL, k.Y0, k.DY);
-    traxp::YLABEL(k.YLABEL);
-    traxp::TITULO(k.TITULO);
+    traxp::YLABEL(textos::TR(k.YLABEL));
+    traxp::TITULO(textos::TR(k.TITULO));
     traxp::GRID();
     if (k.LINEA0) traxp::LINEA0();
   }
   for (const TCANALESPECTRO& k : c.CANALESESPECTRO) {
     traxp::ACTIVECANAL(k.CANAL);
-    traxp::TITULO(k.TITULO);
-    traxp::XLABEL(k.XLABEL);
+    traxp::TITULO(textos::TR(k.TITULO));
+    traxp::XLABEL(textos::TR(k.XLABEL));
   }
   for (const TSUPERPUESTO& s : c.SUPERPUESTOS) {
     traxp::SUPERPONGA(s.CANAL, s.BASE);
@@ -196,13 +197,13 @@ void ROTULOS() {
   const int activo = traxp::ACTIVO;
   for (const TCANALTIEMPO& k : c.CANALESTIEMPO) {
     traxp::ACTIVECANAL(k.CANAL);
-    traxp::YLABEL(k.YLABEL);
-    traxp::TITULO(k.TITULO);
+    traxp::YLABEL(textos::TR(k.YLABEL));
+    traxp::TITULO(textos::TR(k.TITULO));
   }
   for (const TCANALESPECTRO& k : c.CANALESESPECTRO) {
     traxp::ACTIVECANAL(k.CANAL);
-    traxp::TITULO(k.TITULO);
-    traxp::XLABEL(k.XLABEL);
+    traxp::TITULO(textos::TR(k.TITULO));
+    traxp::XLABEL(textos::TR(k.XLABEL));
   }
   traxp::ACTIVO = activo;
 }
@@ -240,10 +241,10 @@ void FIN() {
     // The entry's text names the Enter key: the user confirms on the console.
     // The console may lie hidden behind the full-screen window, so the panel
     // says it too. At the end of input there is nobody to wait for.
-    std::puts(ESPERANDOENTER);
+    std::puts(textos::TR(ESPERANDOENTER).c_str());
     std::fflush(stdout);
     if (wingraph::GraphOpen()) {
-      ucntrl::FIJARCARTEL(ESPERANDOENTER);
+      ucntrl::FIJARCARTEL(textos::TR(ESPERANDOENTER));
       ucntrl::WRITECARTEL();
     }
     horrores::ESPERARENTER();

@@ -8,6 +8,7 @@
 #include "engine/libep.h"
 #include "engine/variable.h"
 #include "numeric/xmatdefs.h"
+#include "platform/textos.h"
 
 namespace u_simul07 {
 
@@ -48,11 +49,16 @@ void USAR(tabrama::TTABLARAMA*& barredor, tabrama::TTABLARAMA* tabla) {
   DTMINCC = dtminccSegundos * 1000000.0;
 }
 
+constexpr const char* AVISO =
+    "u_simul07: angulos inutilizables para u1 = %.2f, M-1 = %d, MODO = %d; "
+    "sigue la tabla anterior\n";
+
+// The format comes from the catalogue; msgfmt checks that a translation keeps
+// its conversions (c-format).
 void AVISAR(double modulacion, int32_t narmonicos) {
-  std::fprintf(stderr,
-               "u_simul07: angulos inutilizables para u1 = %.2f, M-1 = %d, MODO = %d; "
-               "sigue la tabla anterior\n",
-               modulacion, static_cast<int>(narmonicos), static_cast<int>(MODOELIMINACION));
+  const std::string formato = textos::TR(AVISO);
+  std::fprintf(stderr, formato.c_str(), modulacion, static_cast<int>(narmonicos),
+               static_cast<int>(MODOELIMINACION));
 }
 
 // Run-procedure preparation: the first table, 11 angles, mode 2, u1 0.6.

@@ -1,6 +1,7 @@
 #include "panel/DIBUS.h"
 
 #include "panel/RATON.h"
+#include "platform/textos.h"
 #include "platform/wingraph.h"
 
 namespace DIBUS {
@@ -172,8 +173,9 @@ void TEXTOS_CREDITOS() {
   // are taller than their nominal sizes, and fixed steps let lines touch.
   int y = 150;
   const auto RENGLON = [&y](int X, int FUENTE, int TAMANO, int COLOR, const std::string& T) {
-    TEXTO(X, y, FUENTE, TAMANO, COLOR, T);
-    y += wg::TextHeight(T) + 2;
+    const std::string t = textos::TR(T);
+    TEXTO(X, y, FUENTE, TAMANO, COLOR, t);
+    y += wg::TextHeight(t) + 2;
   };
   RENGLON(191, wg::CourierNewFont, 0, 1, CREDITO);
   RENGLON(84, wg::ArialFont, 2, 1, TITULO_COMPLETO);

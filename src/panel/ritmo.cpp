@@ -1,5 +1,7 @@
 #include "panel/ritmo.h"
 
+#include "platform/textos.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -92,7 +94,7 @@ std::string NOMBRE(TRITMO RITMO) {
   return "";
 }
 
-std::string CARTEL() { return "+/- velocidad: " + NOMBRE(ritmo); }
+std::string CARTEL() { return textos::TR("+/- velocidad: ") + textos::TR(NOMBRE(ritmo)); }
 
 void PASO(double T, const std::function<void()>& atender) {
   const double factor = FACTOR(ritmo);

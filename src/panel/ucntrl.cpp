@@ -13,6 +13,7 @@
 #include "panel/RATON.h"
 #include "panel/ritmo.h"
 #include "platform/headless.h"
+#include "platform/textos.h"
 #include "platform/wingraph.h"
 #include "scope/paleta.h"
 #include "scope/traxp.h"
@@ -88,8 +89,10 @@ TCTRL::TCTRL(char XLETRACONTROL, std::int32_t XRENGLON, const std::string& XTEXT
     : LETRACONTROL(XLETRACONTROL >= 'a' && XLETRACONTROL <= 'z' ? static_cast<char>(XLETRACONTROL - 'a' + 'A')
                                                                  : XLETRACONTROL),
       RENGLON(XRENGLON + 3),
-      TEXTO1(XTEXTO1),
-      TEXTO2(XTEXTO2),
+      // Every label and unit of the panel, and the buttons' captions, come
+      // through here: they are kept in the language in force.
+      TEXTO1(textos::TR(XTEXTO1)),
+      TEXTO2(textos::TR(XTEXTO2)),
       CAMPO(XCAMPO) {}
 
 TCTRL::~TCTRL() = default;
@@ -345,7 +348,7 @@ void WRITECARTEL() {
   const int h = wg::TextHeight("H");
   const int y = wg::GetMaxY() - h - 33;
   CAJAYTEXTO(wg::GetMaxX() - 44, y, CARTEL);
-  CAJAYTEXTO(wg::GetMaxX() - 44, y + h + 4, paleta::CARTEL());
+  CAJAYTEXTO(wg::GetMaxX() - 44, y + h + 4, textos::TR(paleta::CARTEL()));
 }
 
 namespace {

@@ -52,6 +52,15 @@ void Form::AddButton(int left, int top, int width, int height, const std::string
   AddButton(Button{left, top, width, height, caption, std::move(onClick)});
 }
 
+void Form::SetStaticText(int index, const std::string& text) {
+  {
+    std::lock_guard<std::mutex> guard(detail::itemsLock);
+    if (index < 0 || index >= static_cast<int>(texts_.size())) return;
+    texts_[static_cast<std::size_t>(index)].text = text;
+  }
+  wingraph::window::FormChanged();
+}
+
 void Form::SetButtonCaption(int index, const std::string& caption) {
   {
     std::lock_guard<std::mutex> guard(detail::itemsLock);

@@ -87,6 +87,8 @@ class Form {
                  std::function<void()> onClick);
   // A new caption for the button of that index (in the order added); any thread.
   void SetButtonCaption(int index, const std::string& caption);
+  // A new text for the static text of that index (in the order added); any thread.
+  void SetStaticText(int index, const std::string& text);
 
   int Left() const { return left_; }
   int Top() const { return top_; }

@@ -8,6 +8,7 @@
 
 #include "lanzador.h"
 #include "platform/forms.h"
+#include "platform/textos.h"
 #include "platform/wingraph.h"
 #include "scope/paleta.h"
 #include "scope/traxp.h"
@@ -34,8 +35,8 @@ TEST(Lanzador, TenCircuitButtonsAtTheirPlacesAndNoneForCircuit03) {
       {"Sim06", {144, 128}}, {"Sim07", {144, 160}}, {"Sim08", {144, 192}}, {"Sim09", {240, 96}},
       {"Sim10", {240, 128}}, {"Sim11", {240, 160}},
   };
-  // The circuits' buttons, then the palette's, last in the tab order.
-  ASSERT_EQ(f.Buttons().size(), esperados.size() + 1);
+  // The circuits' buttons, then the language's and the palette's, last in the tab order.
+  ASSERT_EQ(f.Buttons().size(), esperados.size() + 2);
   for (std::size_t i = 0; i < esperados.size(); ++i) {
     const forms::Button& b = f.Buttons()[i];
     ASSERT_EQ(esperados.count(b.caption), 1u) << b.caption;
@@ -57,6 +58,23 @@ TEST(Lanzador, TenCircuitButtonsAtTheirPlacesAndNoneForCircuit03) {
   EXPECT_EQ(wingraph::PaletteColour(traxp::AZULCLARO).r, paleta::COLOR(paleta::PROYECTOR, traxp::AZULCLARO).r);
   f.Buttons().back().onClick();
   EXPECT_EQ(paleta::ACTUAL(), paleta::PROPIA);
+  EXPECT_EQ(f.Buttons().back().caption, "Paleta propia");
+
+  // The language button names every language and brackets the one in force;
+  // a click takes the next one and puts every text of the form in it.
+  const std::size_t idioma = esperados.size();
+  EXPECT_EQ(std::make_pair(f.Buttons()[idioma].left, f.Buttons()[idioma].top), std::make_pair(240, 60));
+  EXPECT_EQ(f.Buttons()[idioma].caption, "[ES] EN");
+  f.Buttons()[idioma].onClick();
+  EXPECT_EQ(textos::IDIOMA(), "en");
+  EXPECT_EQ(f.Buttons()[idioma].caption, "ES [EN]");
+  EXPECT_EQ(f.Texts()[0].text, "Korvel simulator");
+  EXPECT_EQ(f.Texts()[2].text, "Instructions in README.md");
+  EXPECT_EQ(f.Buttons().back().caption, "Own palette");
+  f.Buttons()[idioma].onClick();
+  EXPECT_EQ(textos::IDIOMA(), "es");
+  EXPECT_EQ(f.Buttons()[idioma].caption, "[ES] EN");
+  EXPECT_EQ(f.Texts()[0].text, "Simulador Korvel");
   EXPECT_EQ(f.Buttons().back().caption, "Paleta propia");
 
   ASSERT_EQ(f.Texts().size(), 3u);

@@ -65,6 +65,27 @@ double MEDIA(const std::vector<double>& v) {
   return v.empty() ? NAN : s / static_cast<double>(v.size());
 }
 
+// --lang en: the report's control and display lines in English, the same
+// values as the Spanish run's, and the key letters unchanged.
+TEST(LoteComando, LangEnWritesTheReportLabelsInEnglish) {
+  const proceso::TDIRECTORIO dir("lote_lang");
+  const proceso::TRESULTADO es = LOTEAR({"5", "--sweeps", "1", "--no-draw"}, dir);
+  const proceso::TRESULTADO en = LOTEAR({"5", "--sweeps", "1", "--no-draw", "--lang", "en"}, dir);
+  ASSERT_EQ(es.CODIGO, 0) << es.ERRORES;
+  ASSERT_EQ(en.CODIGO, 0) << en.ERRORES;
+  const std::pair<std::string, std::string> lineas[] = {
+      {"control F) F.P.:", "control F) P.F.:"},
+      {"control M) ind. mod.:", "control M) mod.index:"},
+      {"display Dst.Arm.:", "display THD:"},
+  };
+  for (const auto& [espanol, ingles] : lineas) {
+    EXPECT_NE(es.SALIDA.find("\n" + espanol), std::string::npos) << es.SALIDA;
+    EXPECT_EQ(en.SALIDA.find("\n" + espanol), std::string::npos) << en.SALIDA;
+    EXPECT_NE(en.SALIDA.find("\n" + ingles), std::string::npos) << en.SALIDA;
+  }
+  EXPECT_EQ(VALOR(en.SALIDA, "display THD:"), VALOR(es.SALIDA, "display Dst.Arm.:"));
+}
+
 TEST(LoteComando, UsageErrorsExitWithCode2) {
   const proceso::TDIRECTORIO dir("lote_uso");
   const std::vector<std::vector<std::string>> casos = {

@@ -58,6 +58,8 @@ TEST(OpcionesLote, MalformedOptionsAreRejectedWithAReason) {
       {{"1", "--sweeps", "0"}, "at least 1"},
       {{"1", "--sweeps", "-3"}, "at least 1"},
       {{"1", "--sweeps", "2x"}, "at least 1"},
+      {{"1", "--lang"}, "needs a value"},
+      {{"1", "--lang", "fr"}, "--lang takes one of es, en"},
       {{"1", "--keys", "F"}, "malformed"},
       {{"1", "--keys", "0:F"}, "malformed"},
       {{"1", "--keys", "2:"}, "malformed"},

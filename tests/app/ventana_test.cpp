@@ -62,7 +62,8 @@ class Ventana : public ::testing::Test {
   }
 
   std::vector<std::string> ENTORNO() const {
-    return {"DISPLAY=" + pantalla_, "KORVEL_VIDEO=window"};
+    // The program's own texts, whatever the locale of the machine.
+    return {"DISPLAY=" + pantalla_, "KORVEL_VIDEO=window", "KORVEL_LANG=es"};
   }
 
   proceso::TRESULTADO X(std::vector<std::string> argv) const {
@@ -460,8 +461,8 @@ TEST_F(Ventana, AtThe100thPaceEveryQuickKeyAndClickArrives) {
   EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
 }
 
-// The launcher answers the keyboard: eleven Tabs go round the ten circuit
-// buttons and the palette's back to Sim01, and Enter runs circuit 01 (which,
+// The launcher answers the keyboard: twelve Tabs go round the ten circuit
+// buttons, the language's and the palette's back to Sim01, and Enter runs circuit 01 (which,
 // unlike the others, ends on S without waiting for the console).
 TEST_F(Ventana, LauncherTabAndEnterRunCircuit01) {
   proceso::TPROCESO p;
@@ -471,7 +472,7 @@ TEST_F(Ventana, LauncherTabAndEnterRunCircuit01) {
     const std::string lanzador = BUSCARVENTANA(true);
     ASSERT_NE(lanzador, "") << VENTANAS() << "program ended: " << p.ESPERAR(1.0)
                             << ", exit code " << p.CODIGO << "\n" << p.SALIDA << p.ERRORES;
-    TECLEAR(lanzador, "Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return");
+    TECLEAR(lanzador, "Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return");
     grafica = BUSCARVENTANA(false, 10.0);
   }
   ASSERT_NE(grafica, "") << p.SALIDA << p.ERRORES << VENTANAS();

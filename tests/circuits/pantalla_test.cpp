@@ -19,6 +19,7 @@
 #include "panel/DIBUS.h"
 #include "panel/ucntrl.h"
 #include "platform/headless.h"
+#include "platform/textos.h"
 #include "platform/wingraph.h"
 #include "scope/paleta.h"
 #include "scope/traxp.h"
@@ -183,12 +184,15 @@ bool SECRUZAN(const TCAJA& a, const TCAJA& b) {
   return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
 }
 
-// Every panel line of every circuit at 1024x768: on the screen whole, apart
-// from every other text, from the buttons and from the caption.
+// Every panel line of every circuit at 1024x768, in every language: on the
+// screen whole, apart from every other text, from the buttons and from the
+// caption.
 TEST(Pantalla, PanelLinesLieApartInsideTheScreenAt1024x768) {
+  for (const std::string& idioma : textos::IDIOMAS())
   for (const circuitos::TENTRADACIRCUITO& c : circuitos::CIRCUITOS) {
     if (c.RUN == nullptr) continue;
-    SCOPED_TRACE("circuit " + std::to_string(c.NUMERO));
+    ASSERT_TRUE(textos::FIJARIDIOMA(idioma));
+    SCOPED_TRACE("circuit " + std::to_string(c.NUMERO) + " in " + idioma);
     ASSERT_EQ(corrida::CORRER(c.RUN, 1).BARRIDOS, 1);
     ASSERT_EQ(wg::GetMaxX(), 1023);
     ASSERT_EQ(wg::GetMaxY(), 767);
@@ -232,10 +236,14 @@ TEST(Pantalla, PanelLinesLieApartInsideTheScreenAt1024x768) {
       for (const TCAJA& b : botones) EXPECT_FALSE(SECRUZAN(a, b)) << a.que << " / a button";
     }
   }
+  textos::FIJARIDIOMA(textos::ESPANOL);
 }
 
-// The credits window's lines are apart.
+// The credits window's lines are apart, in every language.
 TEST(Pantalla, CreditLinesLieApart) {
+  for (const std::string& idioma : textos::IDIOMAS()) {
+  SCOPED_TRACE(idioma);
+  ASSERT_TRUE(textos::FIJARIDIOMA(idioma));
   corrida::PREPARAR();
   traxp::INICIEGR();
   wg::ClearDevice();
@@ -246,6 +254,8 @@ TEST(Pantalla, CreditLinesLieApart) {
     for (std::size_t j = i + 1; j < t.size(); ++j)
       EXPECT_FALSE(SECRUZAN({t[i].x1, t[i].y1, t[i].x2, t[i].y2, ""}, {t[j].x1, t[j].y1, t[j].x2, t[j].y2, ""}))
           << t[i].text << " / " << t[j].text;
+  }
+  textos::FIJARIDIOMA(textos::ESPANOL);
 }
 
 // ---- the projector palette ------------------------------------------------------

@@ -98,13 +98,14 @@ function panelDifference(a, b) {
 }
 
 // The desktop's screen after `sweeps` sweeps of a circuit, keys as korvel-batch takes them.
-function desktop(circuit, sweeps, keys, sets = []) {
+function desktop(circuit, sweeps, keys, sets = [], lang) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-web-'));
   try {
     const file = path.join(dir, 'pantalla.png');
     const args = [String(circuit), '--sweeps', String(sweeps), '--png', file];
     if (keys) args.push('--keys', keys);
     for (const set of sets) args.push('--set', set);
+    if (lang) args.push('--lang', lang);
     execFileSync(batch, args, { cwd: dir, stdio: 'ignore', timeout: 300000 });
     const p = png.readIndexed(file);
     assert.equal(p.width, WIDTH);
@@ -172,7 +173,7 @@ async function clickLauncher(x, y) {
 }
 
 test('the launcher comes up with the window title Korvel', async () => {
-  await openLauncher(base + '/');
+  await openLauncher(base + '/?lang=es');
   const ms = await browser.evaluate('window.korvel.launcherMs');
   console.log(`# page load to launcher: ${ms.toFixed(0)} ms`);
   assert.equal(await browser.evaluate('document.title'), 'Korvel');
@@ -289,9 +290,24 @@ test('circuit 07 builds its table and runs where it is built', async (t) => {
   assert.equal(await browser.evaluate('window.korvel.exits.length'), 2, 'circuit 07 ended');
 });
 
+// ?lang=en: the page starts in English; circuit 01's panel reads pixel for
+// pixel as korvel-batch --lang en draws it, and differs from the Spanish one.
+test('the page in English', async () => {
+  await openLauncher(base + '/?lang=en');
+  await clickLauncher(85, 108);  // Sim01
+  await browser.waitFor('window.korvel.sweeps >= 4', 120, 'four sweeps');
+  const pic = await screen(browser);
+  const english = desktop(1, 3, null, [], 'en');
+  assert.ok(panelDifference(english, desktop(1, 3)) > 0, 'the English panel is the Spanish one');
+  assert.equal(panelDifference(pic, english), 0, 'the panel differs from korvel-batch --lang en');
+  const starts = await browser.evaluate('window.korvel.starts');
+  await browser.key('S');
+  await browser.waitFor(`window.korvel.starts > ${starts} && window.korvel.launcherShown`, 30, 'the launcher again');
+});
+
 // ?paleta=proyector: the circuit draws its traces in the projector palette.
 test('the page in the projector palette', async () => {
-  await openLauncher(base + '/?paleta=proyector');
+  await openLauncher(base + '/?paleta=proyector&lang=es');
   await clickLauncher(85, 108);  // Sim01
   await browser.waitFor('window.korvel.sweeps >= 2', 120, 'two sweeps');
   const n = await browser.evaluate(`(() => {
@@ -305,7 +321,7 @@ test('the page in the projector palette', async () => {
 });
 
 test('the fatal error report shows its lines in the page and Enter ends the run', async () => {
-  await openLauncher(base + '/fallo/');
+  await openLauncher(base + '/fallo/?lang=es');
   await clickLauncher(85, 108);  // Sim01: an impossible network here
   await browser.waitFor('window.korvel.waitingForEnter', 60, 'the report');
   const text = await browser.evaluate(`document.getElementById('console').textContent`);
