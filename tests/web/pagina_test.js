@@ -188,13 +188,15 @@ test('the launcher comes up with the window title Korvel', async () => {
 test('the guides are linked from the page and served with it, rendered', async () => {
   const links = await browser.evaluate(`Array.from(document.querySelectorAll('#guias a')).map((a) => a.getAttribute('href'))`);
   assert.deepEqual(links, ['guia.html', 'guide.html', 'gallery.html']);
-  for (const [page, heading] of [['guia.html', 'Guía de uso de Korvel'], ['guide.html', 'Korvel user guide']]) {
+  // Each guide shows the screens in its own language.
+  for (const [page, heading, shot] of [['guia.html', 'Guía de uso de Korvel', 'img/sim01.png'],
+    ['guide.html', 'Korvel user guide', 'img/en/sim01.png']]) {
     const html = await browser.evaluate(`fetch('${page}').then((r) => r.ok ? r.text() : 'status ' + r.status)`);
     assert.ok(html.includes('<h1'), `${page}: ${html.slice(0, 80)}`);
     assert.ok(html.includes(heading), `${page} has no heading "${heading}"`);
     assert.ok(html.includes('<table>'), `${page}: the keys' table is not rendered`);
-    assert.ok(html.includes('src="img/sim01.png"'), `${page}: no screenshot`);
-    const picture = await browser.evaluate(`fetch('img/sim01.png').then((r) => r.status)`);
+    assert.ok(html.includes(`src="${shot}"`), `${page}: no screenshot ${shot}`);
+    const picture = await browser.evaluate(`fetch('${shot}').then((r) => r.status)`);
     assert.equal(picture, 200);
   }
 });
