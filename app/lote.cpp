@@ -24,6 +24,7 @@
 #include "estable.h"
 #include "engine/filusr.h"
 #include "engine/horrores.h"
+#include "engine/simul2.h"
 #include "engine/variable.h"
 #include "numeric/autoesca.h"
 #include "panel/ajuste.h"
@@ -177,9 +178,6 @@ struct TESTADO {
   bool FINAL = false;            // this sweep end is the last one
   bool ASENTADO = true;
   std::vector<std::vector<double>> HISTORIA;  // displays at each sweep end, the last three
-  int64_t PESCAS = 0;
-  int64_t CIRT1S = 0;
-  int64_t FUNCSRS = 0;
   std::chrono::steady_clock::time_point INICIO;
   TRESUMEN RESUMEN;
   bool FALLOARCHIVO = false;
@@ -189,22 +187,9 @@ struct TESTADO {
   // The steady start: the search runs sweeps of its own before sweep 1.
   bool BUSCANDO = false;
   estable::TBUSQUEDA BUSQUEDA;
-  cytipos::EXTPROC CIRT1 = nullptr;
-  cytipos::EXTONEREALPARPROC FUNCSR = nullptr;
-  cytipos::EXTPROC INICIOCIRCUITO = nullptr;
 };
 
 TESTADO E;
-
-void CIRT1CONTADO() {
-  ++E.CIRT1S;
-  E.CIRT1();
-}
-
-void FUNCSRCONTADO(double t) {
-  ++E.FUNCSRS;
-  E.FUNCSR(t);
-}
 
 void ENCOLAR(int barrido) {
   const auto t = E.OPC->TECLAS.find(barrido);
@@ -281,35 +266,19 @@ std::string FIJARCONTROLES() {
   return "";
 }
 
-// In place of the circuit's start-up hook: the panel exists by the first
-// call, and the circuit's own start-up then sees the values set.
+// Before the circuit's start-up: the panel exists by the first call, and
+// the circuit's own start-up then sees the values set.
 void INICIOLOTE() {
-  if (!E.FIJADO) {
-    E.FIJADO = true;
-    E.ERRORUSO = FIJARCONTROLES();
-    // A run that cannot go on only finishes its first sweep, without drawing.
-    if (!E.ERRORUSO.empty()) wingraph::SetNullDrawing(true);
-  }
-  E.INICIOCIRCUITO();
-}
-
-// Formulations and step evaluations are counted on the circuit's own hooks:
-// every formulation stamps once through CIRT1 (plus the sizing pass), and
-// every step evaluation, the zero-length ones of the switch-state iteration
-// included, starts with FUNCSR.
-void ENGANCHADO() {
-  E.CIRT1 = filusr::CIRT1;
-  E.FUNCSR = filusr::FUNCSR;
-  E.INICIOCIRCUITO = filusr::INICIO;
-  filusr::CIRT1 = CIRT1CONTADO;
-  filusr::FUNCSR = FUNCSRCONTADO;
-  filusr::INICIO = INICIOLOTE;
+  if (E.FIJADO) return;
+  E.FIJADO = true;
+  E.ERRORUSO = FIJARCONTROLES();
+  // A run that cannot go on only finishes its first sweep, without drawing.
+  if (!E.ERRORUSO.empty()) wingraph::SetNullDrawing(true);
 }
 
 // Runs before the panel's polling pass of the same step, so a key handed over
 // here is read in that pass; one at a time, so the ring never overflows.
 void PASO() {
-  ++E.PESCAS;
   if (!E.ERRORUSO.empty() || E.FINAL) return;
   if (E.BUSCANDO) {
     E.BUSQUEDA.PASO();
@@ -468,9 +437,9 @@ void BARRIDOMEDIDO() {
   r.BARRIDOS = E.BARRIDO;
   r.TIEMPOSIMULADO = (E.BARRIDO + E.BUSQUEDA.BARRIDOS()) * (variable::TFINAL - variable::TINICIAL);
   r.TIEMPOREAL = std::chrono::duration<double>(ahora - E.INICIO).count();
-  r.FORMULACIONES = E.CIRT1S - 1;  // the sizing pass stamps too
-  r.ACEPTADOS = E.PESCAS - 1;      // the first PESCA comes before any step
-  r.RECHAZADOS = E.FUNCSRS - r.FORMULACIONES - r.ACEPTADOS;
+  r.FORMULACIONES = simul2::CUENTAS.FORMULACIONES;
+  r.ACEPTADOS = simul2::CUENTAS.ACEPTADOS;
+  r.RECHAZADOS = simul2::CUENTAS.RECHAZADOS;
   // A --vary says how its points started in its heading; a point's own note
   // only when it had to fall back.
   const estable::TMETODO metodo = E.BUSQUEDA.METODO();
@@ -555,7 +524,12 @@ void CORRER(const OPCIONES& opciones, const std::vector<TFIJAR>& fijar, const TV
     E.MINIMO = BARRIDOSMINIMOS;
     if (!opciones.TECLAS.empty()) E.MINIMO = std::max(E.MINIMO, opciones.TECLAS.rbegin()->first);
   }
-  esqueleto::OBSERVADOR = {ENGANCHADO, PASO, BARRIDOCOMPLETO, BARRIDOMEDIDO, FINLOTE};
+  static constexpr filusr::TOBSERVADOR observador{.ANTESDEINICIO = INICIOLOTE,
+                                                  .ANTESDEPESCA = PASO,
+                                                  .BARRIDOCOMPLETO = BARRIDOCOMPLETO,
+                                                  .BARRIDOMEDIDO = BARRIDOMEDIDO,
+                                                  .FIN = FINLOTE};
+  filusr::OBSERVAR(observador);
   esqueleto::DETENER = false;
   E.BUSCANDO = opciones.ESTABLE || variar != nullptr;
   // The key script starts with sweep 1, after the search.
@@ -568,7 +542,7 @@ void CORRER(const OPCIONES& opciones, const std::vector<TFIJAR>& fijar, const TV
 
   E.INICIO = std::chrono::steady_clock::now();
   circuitos::BUSCAR(opciones.CIRCUITO)->RUN();
-  esqueleto::OBSERVADOR = {};
+  filusr::DEJARDEOBSERVAR(observador);
 }
 
 void INFORMAR(std::ostream& salida, int circuito) {
