@@ -218,6 +218,13 @@ TEST_F(Stepping, SwitchChangeBisectsTowardsTheInstantThenRestartsAtTheNewBound) 
   // Sizing, two passes at the start (false, then true), and at the change
   // the old state again at the new time, then the new one.
   EXPECT_EQ(formulaciones, 5);
+  // The engine's own counts, from the same geometry: every PESCA but the
+  // first follows an accepted step (the one at the instant, taken at DTMIN,
+  // included); the halvings are the rejected tries but the last, which was
+  // already at DTMIN; the formulations are all but the sizing pass.
+  EXPECT_EQ(simul2::CUENTAS.ACEPTADOS, static_cast<int64_t>(esperado.size()) - 1);
+  EXPECT_EQ(simul2::CUENTAS.RECHAZADOS, static_cast<int64_t>(halvings.size()) - 1);
+  EXPECT_EQ(simul2::CUENTAS.FORMULACIONES, 4);
   EXPECT_FALSE(DX0[1]);
   EXPECT_TRUE(referenciaSiempreCero);
 }
