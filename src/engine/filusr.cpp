@@ -18,6 +18,18 @@ void INSTALAR(const TGANCHOS& g) {
 
 void INITIALIZE() { GANCHOS = TGANCHOS{}; }
 
+namespace {
+
+void REUNIR() {
+  PREVIOS = POSTERIORES = TLLAMADAS{};
+  for (int i = 0; i < NOBSERVADORES; ++i) {
+    if (const EXTPROC p = OBSERVADORES[i]->ANTESDEPESCA) PREVIOS.P[PREVIOS.N++] = p;
+    if (const EXTPROC p = OBSERVADORES[i]->DESPUESDEPESCA) POSTERIORES.P[POSTERIORES.N++] = p;
+  }
+}
+
+}  // namespace
+
 void OBSERVAR(const TOBSERVADOR& o) {
   const auto fin = OBSERVADORES.begin() + NOBSERVADORES;
   if (std::find(OBSERVADORES.begin(), fin, &o) != fin) return;
@@ -26,6 +38,7 @@ void OBSERVAR(const TOBSERVADOR& o) {
                     " observadores");
   }
   OBSERVADORES[NOBSERVADORES++] = &o;
+  REUNIR();
 }
 
 void DEJARDEOBSERVAR(const TOBSERVADOR& o) {
@@ -33,6 +46,7 @@ void DEJARDEOBSERVAR(const TOBSERVADOR& o) {
   const auto resto = std::remove(OBSERVADORES.begin(), fin, &o);
   std::fill(resto, fin, nullptr);
   NOBSERVADORES = static_cast<int>(resto - OBSERVADORES.begin());
+  REUNIR();
 }
 
 void AVISAR(EXTPROC TOBSERVADOR::*momento) {

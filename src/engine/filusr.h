@@ -107,17 +107,21 @@ void AVISAR(EXTPROC TOBSERVADOR::*momento);
 // The observers' FIN: the largest exit code, 0 when none gives one.
 int AVISARFIN();
 
+// The observers' after-step members that are not null, in list order,
+// gathered whenever the list changes: the step itself then only runs down
+// two short arrays of plain procedure pointers.
+struct TLLAMADAS {
+  std::array<EXTPROC, MAXOBSERVADORES> P{};
+  int N = 0;
+};
+inline TLLAMADAS PREVIOS;     // the ANTESDEPESCA members
+inline TLLAMADAS POSTERIORES;  // the DESPUESDEPESCA members
+
 // After an accepted step: the circuit's PESCA with the observers around it.
 inline void DESPUESDEPASO() {
-  // The count is read afresh: nobody leaves the list during a run, but one
-  // that did would only be skipped.
-  for (int i = 0; i < NOBSERVADORES; ++i) {
-    if (const EXTPROC p = OBSERVADORES[i]->ANTESDEPESCA) p();
-  }
+  for (int i = 0; i < PREVIOS.N; ++i) PREVIOS.P[i]();
   GANCHOS.PESCA();
-  for (int i = 0; i < NOBSERVADORES; ++i) {
-    if (const EXTPROC p = OBSERVADORES[i]->DESPUESDEPESCA) p();
-  }
+  for (int i = 0; i < POSTERIORES.N; ++i) POSTERIORES.P[i]();
 }
 
 }  // namespace filusr
