@@ -379,7 +379,7 @@ test('a link with a setting opens its circuit with those panel values, as korvel
 test('a link that cannot be followed shows why, naming the values, and the launcher; nothing runs', async () => {
   const cases = [
     ['?c=07&u=0.33', ['U) u1 [p.u.] does not take 0.33', 'in steps of 0.05 within 0.1 to 0.75', '0.3 and 0.35']],
-    ['?c=07&u=0.45&z=3', ['no panel parameter has the key Z', 'U) u1 [p.u.]', 'M) M-1 [u]']],
+    ['?c=07&u=0.45&z=3&lang=es', ['no panel parameter has the key Z', 'U) u1 [p.u.]', 'M) M-1 [u]']],
     ['?c=01&ritmo=2x', ['ritmo=2x no es un ritmo', '1/10, 1/100']],
     ['?c=03', ['c=03 no es un circuito']],
     ['?f=30', ['necesitan el circuito']],
