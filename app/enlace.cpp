@@ -16,7 +16,7 @@ namespace enlace {
 namespace {
 
 TENLACE activo;
-cytipos::EXTPROC inicioCircuito = nullptr;
+bool tecleado = false;
 
 std::string RITMOS() {
   std::string lista;
@@ -61,9 +61,11 @@ std::string MENSAJE(const char* FORMATO, const std::string& A = "", const std::s
   std::exit(CODIGOENLACE);
 }
 
-// In the circuit's start-up, once its panel exists: every value is checked
-// before any is typed, so a bad one leaves the panel untouched.
+// Before the circuit's first start-up, once its panel exists: every value is
+// checked before any is typed, so a bad one leaves the panel untouched.
 void INICIOENLACE() {
+  if (tecleado) return;
+  tecleado = true;
   std::vector<std::pair<ajuste::TAJUSTABLE, int>> plan;
   std::string error;
   for (const TVALOR& v : activo.VALORES) {
@@ -76,15 +78,9 @@ void INICIOENLACE() {
     plan.emplace_back(a, teclas);
   }
   for (const auto& [a, teclas] : plan) ajuste::TECLEAR(a, teclas);
-  filusr::INICIO = inicioCircuito;
-  inicioCircuito();
 }
 
-void ENGANCHADO() {
-  esqueleto::OBSERVADOR.ENGANCHADO = nullptr;
-  inicioCircuito = filusr::INICIO;
-  filusr::INICIO = INICIOENLACE;
-}
+constexpr filusr::TOBSERVADOR OBSERVADOR{.ANTESDEINICIO = INICIOENLACE};
 
 }  // namespace
 
@@ -175,8 +171,10 @@ bool SEGUIR(const lanzador::TABLACIRCUITOS& tabla) {
   if (activo.CIRCUITO == 0) return false;
   for (const auto& e : tabla) {
     if (e.NUMERO != activo.CIRCUITO) continue;
-    if (!activo.VALORES.empty()) esqueleto::OBSERVADOR.ENGANCHADO = ENGANCHADO;
+    tecleado = activo.VALORES.empty();
+    filusr::OBSERVAR(OBSERVADOR);
     e.RUN();
+    filusr::DEJARDEOBSERVAR(OBSERVADOR);
   }
   return true;
 }
