@@ -9,7 +9,6 @@
 
 #include "engine/horrores.h"
 #include "numeric/autoesca.h"
-#include "numeric/bits.h"
 #include "platform/wingraph.h"
 #include "scope/paleta.h"
 
@@ -43,38 +42,6 @@ int32_t aPixel(double v) {
     return static_cast<int32_t>(v);  // toward zero
 }
 
-// The last value mapped to a pixel offset along one axis, with everything
-// the offset was computed from. All live traces of a step map the same time
-// on frames of the same width, and reference lines and switched levels map
-// the same value step after step; the kept offset is what the same
-// arithmetic gives again (the key is the inputs' bit patterns). Only offsets
-// of a valid span that are numbers are kept, so a match also stands for the
-// span's check.
-struct TMAPEO {
-    std::uint64_t valor = 0, desde = 0, hasta = 0;
-    int32_t p1 = 0, p2 = 0;
-    int32_t pixel = 0;
-    bool usado = false;
-
-    bool conocido(double v, double d, double h, int32_t q1, int32_t q2) const {
-        return usado && bits::BITS(v) == valor &&
-               bits::BITS(d) == desde && bits::BITS(h) == hasta &&
-               q1 == p1 && q2 == p2;
-    }
-    void guardar(double v, double d, double h, int32_t q1, int32_t q2, int32_t p) {
-        valor = bits::BITS(v);
-        desde = bits::BITS(d);
-        hasta = bits::BITS(h);
-        p1 = q1;
-        p2 = q2;
-        pixel = p;
-        usado = true;
-    }
-};
-
-TMAPEO mapeoX;                                // the time axis, shared by every channel
-std::array<TMAPEO, NCANALESMAX + 1> mapeoY;  // one per channel
-
 // The lines of the live traces of one step, drawn together under one hold
 // of the drawing lock when the step's traces are done (FINTRAZOS). Outside a
 // step's traces a line is drawn at once.
@@ -83,6 +50,9 @@ struct TPENDIENTES {
     wingraph::ViewPortLine linea[CAPACIDAD];
     int n = 0;
     bool diferir = false;
+    // The colour the last trace of the step leaves set, given to the
+    // graphics state once at FINTRAZOS instead of at every trace.
+    int color = -1;
 
     void volcar() {
         wingraph::LinesInViewPort(linea, n);
@@ -131,10 +101,12 @@ void linea(const CUADRO& c, bool enArea, int x1, int y1, int x2, int y2) {
     }
     // Whatever waits was drawn before this line.
     pendientes.volcar();
-    if (enArea)
+    if (enArea) {
         wingraph::LinesInViewPort(&l, 1);
-    else
+    } else {
+        wingraph::SetColor(l.color);
         wingraph::Line(x1, y1, x2, y2);
+    }
 }
 
 // Draws a segment given in trace-area offsets. Offsets beyond 16 bits are
@@ -415,45 +387,31 @@ namespace {
 
 }  // namespace
 
-// Runs for every live signal after every step: the drawing is kept out of
-// the short common path.
+// Runs for every live signal after every step: the common case (the pen
+// stays within what its pixel column already shows) is a few comparisons;
+// the drawing is kept out of this path.
 void TRAZOXY(int N, double X, double Y) {
     if (!valido(N)) return;
+    CUADRO& c = CANAL[N];
     if (wingraph::NullDrawing()) {
         // Timing the simulation alone: no pen to move. Drawing again starts
         // a new trace instead of a line over what was not drawn.
         ACTIVO = N;
-        CANAL[N].INICIALIZADO = false;
+        c.INICIALIZADO = false;
         return;
     }
-    CUADRO& c = CANAL[N];
-    TMAPEO& mapeoYN = mapeoY[N];
-    const bool xConocida = mapeoX.conocido(X, c.X1, c.X2, c.XP1, c.XP2);
-    const bool yConocida = mapeoYN.conocido(Y, c.Y1, c.Y2, c.YP1, c.YP2);
-    if ((!xConocida && !spanValido(c.X1, c.X2)) || (!yConocida && !spanValido(c.Y1, c.Y2))) return;
+    if (!spanValido(c.X1, c.X2) || !spanValido(c.Y1, c.Y2)) return;
     ACTIVO = N;
-    int32_t x = mapeoX.pixel;
-    int32_t y = mapeoYN.pixel;
-    if (!xConocida) {
-        const double fx = (X - c.X1) * (c.XP2 - c.XP1) / (c.X2 - c.X1);
-        if (std::isnan(fx)) {
-            // A point with no position breaks the trace instead of drawing a
-            // line to an arbitrary place.
-            c.INICIALIZADO = false;
-            return;
-        }
-        x = aPixel(fx);
-        mapeoX.guardar(X, c.X1, c.X2, c.XP1, c.XP2, x);
+    const double fx = (X - c.X1) * (c.XP2 - c.XP1) / (c.X2 - c.X1);
+    const double fy = (c.Y2 - Y) * (c.YP2 - c.YP1) / (c.Y2 - c.Y1);
+    if (std::isnan(fx) || std::isnan(fy)) {
+        // A point with no position breaks the trace instead of drawing a
+        // line to an arbitrary place.
+        c.INICIALIZADO = false;
+        return;
     }
-    if (!yConocida) {
-        const double fy = (c.Y2 - Y) * (c.YP2 - c.YP1) / (c.Y2 - c.Y1);
-        if (std::isnan(fy)) {
-            c.INICIALIZADO = false;
-            return;
-        }
-        y = aPixel(fy);
-        mapeoYN.guardar(Y, c.Y1, c.Y2, c.YP1, c.YP2, y);
-    }
+    const int32_t x = aPixel(fx);
+    const int32_t y = aPixel(fy);
     TCOLUMNA& k = columna[N];
     if (!c.INICIALIZADO) {
         c.XP = x;
@@ -462,19 +420,27 @@ void TRAZOXY(int N, double X, double Y) {
         k.valida = false;
     }
     // The colour stays the trace's as if the segment had been drawn.
-    wingraph::SetColor(paleta::TINTA(c.COLOR));
-    if (DIEZMAR && k.cubre(c.XP, c.YP) && k.cubre(x, y) && k.de(c, borrados)) {
+    if (pendientes.diferir)
+        pendientes.color = c.COLOR;
+    else
+        wingraph::SetColor(paleta::TINTA(c.COLOR));
+    if (DIEZMAR && k.cubre(x, y) && k.cubre(c.XP, c.YP) && k.de(c, borrados)) {
         c.YP = y;
         return;
     }
     dibujar(c, k, x, y);
 }
 
-void INICIOTRAZOS() { pendientes.diferir = true; }
+void INICIOTRAZOS() {
+    pendientes.diferir = true;
+    pendientes.color = -1;
+}
 
 void FINTRAZOS() {
     pendientes.volcar();
     pendientes.diferir = false;
+    if (pendientes.color >= 0) wingraph::SetColor(paleta::TINTA(pendientes.color));
+    pendientes.color = -1;
 }
 
 void DESLIGUE(int N) {
