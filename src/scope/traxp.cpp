@@ -66,28 +66,49 @@ struct TPENDIENTES {
 
 TPENDIENTES pendientes;
 
+// Counts every change of a channel's frame, scale or colour and every
+// erasure (the functions below that make them count it; a channel is changed
+// only through them). What was derived from a channel under one count
+// holds while the count stays.
+std::uint64_t cambios = 1;
+
+// The operands of a channel's mapping from values to trace-area offsets, the
+// same numbers the mapping would compute again at every point.
+struct TESCALA {
+    std::uint64_t cambios = 0;
+    bool valida = false;  // both spans valid
+    double anchoP = 0.0, anchoX = 0.0, altoP = 0.0, altoY = 0.0;
+};
+
+std::array<TESCALA, NCANALESMAX + 1> escala;
+
+const TESCALA& escalaDe(int N, const CUADRO& c) {
+    TESCALA& e = escala[N];
+    if (e.cambios != cambios) {
+        e.cambios = cambios;
+        e.valida = spanValido(c.X1, c.X2) && spanValido(c.Y1, c.Y2);
+        e.anchoP = c.XP2 - c.XP1;
+        e.anchoX = c.X2 - c.X1;
+        e.altoP = c.YP2 - c.YP1;
+        e.altoY = c.Y2 - c.Y1;
+    }
+    return e;
+}
+
 // What a live trace has drawn in the pixel column its pen is in: the span
 // from its lowest to its highest level there, in trace-area offsets. A
 // segment that stays inside that span in that column would only paint its
-// own pixels again, so it is not drawn. The span is kept with what makes the
-// pixels it stands for: the area, the colour and the count of erasures.
+// own pixels again, so it is not drawn. The span holds while nothing changes
+// the channel's frame or colour and nothing is erased.
 struct TCOLUMNA {
     int32_t x = 0, ymin = 0, ymax = 0;
-    int32_t XP1 = 0, YP1 = 0, XP2 = 0, YP2 = 0;
-    uint16_t COLOR = 0;
-    std::uint64_t borrados = 0;
-    bool valida = false;
+    std::uint64_t cambios = 0;
 
-    bool de(const CUADRO& c, std::uint64_t b) const {
-        return valida && XP1 == c.XP1 && YP1 == c.YP1 && XP2 == c.XP2 && YP2 == c.YP2 &&
-               COLOR == c.COLOR && borrados == b;
-    }
+    bool vigente() const { return cambios == traxp::cambios; }
     bool cubre(int32_t xx, int32_t y) const { return xx == x && y >= ymin && y <= ymax; }
 };
 
 std::array<TCOLUMNA, NCANALESMAX + 1> columna;
-// Erasing a frame erases what any trace drew there.
-std::uint64_t borrados = 0;
 
 // A line in the channel's trace area: drawn there without switching the
 // viewport back and forth, or, when the area has no inside and so cannot
@@ -151,6 +172,7 @@ bool definaCanal(int DH, int PH, int DV, int PV, double X0, double DX, double Y0
     const double X2 = X0 + GRIDX * DX;
     const double Y2 = Y0 + GRIDY * DY;
     if (!spanValido(X0, X2) || !spanValido(Y0, Y2)) return false;
+    ++cambios;
     CUADRO& c = CANAL[ACTIVO];
     const double maxY = wingraph::GetMaxY();
     const auto w = static_cast<int32_t>(maxY / DH);
@@ -208,6 +230,7 @@ void INICIEGR() {
     ESTADO = true;
     wingraph::SetWriteMode(wingraph::CopyPut);
     wingraph::ClearViewPort();
+    ++cambios;
 }
 
 void TERMINEGR() {
@@ -246,12 +269,14 @@ void DEFINACANAL(int DH, int PH, int DV, int PV, double X0, double DX, double Y0
 
 void SUPERPONGA(int C1, int C2) {
     if (!valido(C1) || !valido(C2)) return;
+    ++cambios;
     CANAL[C1] = CANAL[C2];
 }
 
 void DEFINAX(int C, double X0, double DX) {
     const double X2 = X0 + GRIDX * DX;
     if (!valido(C) || !spanValido(X0, X2)) return;
+    ++cambios;
     ACTIVO = C;
     CANAL[C].X1 = X0;
     CANAL[C].X2 = X2;
@@ -260,6 +285,7 @@ void DEFINAX(int C, double X0, double DX) {
 void DEFINAY(int C, double Y0, double DY) {
     const double Y2 = Y0 + GRIDY * DY;
     if (!valido(C) || !spanValido(Y0, Y2)) return;
+    ++cambios;
     ACTIVO = C;
     CANAL[C].Y1 = Y0;
     CANAL[C].Y2 = Y2;
@@ -270,7 +296,9 @@ void ACTIVECANAL(int K) {
 }
 
 void DEFINACOLOR(int XCANAL, int XCOLOR) {
-    if (valido(XCANAL)) CANAL[XCANAL].COLOR = static_cast<uint16_t>(XCOLOR);
+    if (!valido(XCANAL)) return;
+    ++cambios;
+    CANAL[XCANAL].COLOR = static_cast<uint16_t>(XCOLOR);
 }
 
 void BORDE() {
@@ -372,14 +400,13 @@ namespace {
     segmento(c, enArea, c.XP, c.YP, x, y);
     // A vertical segment from inside the column's span extends it; any other
     // ends in a new column at its last point.
-    if (c.XP == x && k.de(c, borrados) && k.cubre(c.XP, c.YP)) {
+    if (c.XP == x && k.vigente() && k.cubre(c.XP, c.YP)) {
         k.ymin = std::min(k.ymin, y);
         k.ymax = std::max(k.ymax, y);
     } else if (c.XP == x) {
-        k = TCOLUMNA{x, std::min(c.YP, y), std::max(c.YP, y), c.XP1, c.YP1, c.XP2, c.YP2,
-                     c.COLOR, borrados, true};
+        k = TCOLUMNA{x, std::min(c.YP, y), std::max(c.YP, y), cambios};
     } else {
-        k = TCOLUMNA{x, y, y, c.XP1, c.YP1, c.XP2, c.YP2, c.COLOR, borrados, true};
+        k = TCOLUMNA{x, y, y, cambios};
     }
     c.XP = x;
     c.YP = y;
@@ -400,10 +427,11 @@ void TRAZOXY(int N, double X, double Y) {
         c.INICIALIZADO = false;
         return;
     }
-    if (!spanValido(c.X1, c.X2) || !spanValido(c.Y1, c.Y2)) return;
+    const TESCALA& e = escalaDe(N, c);
+    if (!e.valida) return;
     ACTIVO = N;
-    const double fx = (X - c.X1) * (c.XP2 - c.XP1) / (c.X2 - c.X1);
-    const double fy = (c.Y2 - Y) * (c.YP2 - c.YP1) / (c.Y2 - c.Y1);
+    const double fx = (X - c.X1) * e.anchoP / e.anchoX;
+    const double fy = (c.Y2 - Y) * e.altoP / e.altoY;
     if (std::isnan(fx) || std::isnan(fy)) {
         // A point with no position breaks the trace instead of drawing a
         // line to an arbitrary place.
@@ -417,14 +445,14 @@ void TRAZOXY(int N, double X, double Y) {
         c.XP = x;
         c.YP = y;
         c.INICIALIZADO = true;
-        k.valida = false;
+        k.cambios = 0;
     }
     // The colour stays the trace's as if the segment had been drawn.
     if (pendientes.diferir)
         pendientes.color = c.COLOR;
     else
         wingraph::SetColor(paleta::TINTA(c.COLOR));
-    if (DIEZMAR && k.cubre(x, y) && k.cubre(c.XP, c.YP) && k.de(c, borrados)) {
+    if (DIEZMAR && k.cubre(x, y) && k.cubre(c.XP, c.YP) && k.vigente()) {
         c.YP = y;
         return;
     }
@@ -454,7 +482,7 @@ void BORRECANAL(int KANAL, int COLORFONDO) {
     ACTIVO = KANAL;
     const CUADRO& c = CANAL[KANAL];
     pendientes.volcar();
-    ++borrados;
+    ++cambios;
     wingraph::SetFillStyle(wingraph::SolidFill, COLORFONDO);
     wingraph::Bar(c.XP1, c.YP1, c.XP2, c.YP2);
 }
