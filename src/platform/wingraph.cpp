@@ -26,6 +26,10 @@ namespace wingraph {
 using detail::Rect;
 using detail::surface;
 
+namespace detail {
+std::atomic<bool> nullDrawing{false};
+}  // namespace detail
+
 namespace {
 
 constexpr RGB kOwnPalette[16] = {
@@ -71,7 +75,7 @@ struct Settings {
 
 Settings st;
 int result = grOk;
-std::atomic<bool> nullDrawing{false};
+using detail::nullDrawing;
 
 std::uint8_t Colour(int c) { return static_cast<std::uint8_t>(c & 15); }
 
@@ -691,7 +695,6 @@ long long PicturesHandedOver() { return detail::picture.handedOver; }
 long long PicturesShown() { return detail::picture.shown; }
 
 void SetNullDrawing(bool on) { nullDrawing = on; }
-bool NullDrawing() { return nullDrawing; }
 
 RGB PaletteColour(int color) {
   const std::uint32_t c = palette[color & 15].load(std::memory_order_relaxed);

@@ -414,11 +414,12 @@ namespace {
 
 }  // namespace
 
-// Runs for every live signal after every step: the common case (the pen
-// stays within what its pixel column already shows) is a few comparisons;
-// the drawing is kept out of this path.
-void TRAZOXY(int N, double X, double Y) {
-    if (!valido(N)) return;
+namespace {
+
+// Any point that is not the common case: the first of a trace, a new
+// column, a level outside the column's span, a changed channel, a point
+// outside a step's traces or with no position, or no drawing at all.
+[[gnu::noinline]] void trazoGeneral(int N, double X, double Y) {
     CUADRO& c = CANAL[N];
     if (wingraph::NullDrawing()) {
         // Timing the simulation alone: no pen to move. Drawing again starts
@@ -457,6 +458,35 @@ void TRAZOXY(int N, double X, double Y) {
         return;
     }
     dibujar(c, k, x, y);
+}
+
+}  // namespace
+
+// Runs for every live signal after every step. The common case, a point of
+// a step's traces that stays within what its pixel column already shows,
+// costs the mapping and a few comparisons; everything else goes the general
+// way, which maps the point again (to the same offsets).
+void TRAZOXY(int N, double X, double Y) {
+    if (!valido(N)) return;
+    CUADRO& c = CANAL[N];
+    const TESCALA& e = escala[N];
+    const TCOLUMNA& k = columna[N];
+    if (e.cambios == cambios && e.valida && c.INICIALIZADO && pendientes.diferir && DIEZMAR &&
+        k.vigente() && !wingraph::NullDrawing()) {
+        const double fx = (X - c.X1) * e.anchoP / e.anchoX;
+        const double fy = (c.Y2 - Y) * e.altoP / e.altoY;
+        if (!std::isnan(fx) && !std::isnan(fy)) {
+            const int32_t x = aPixel(fx);
+            const int32_t y = aPixel(fy);
+            if (k.cubre(x, y) && k.cubre(c.XP, c.YP)) {
+                ACTIVO = N;
+                c.YP = y;
+                pendientes.color = c.COLOR;
+                return;
+            }
+        }
+    }
+    trazoGeneral(N, X, Y);
 }
 
 void INICIOTRAZOS() {
