@@ -68,6 +68,13 @@ void Walk(Surface& s, const Rect& clip, std::int64_t a1, std::int64_t b1, std::i
             i += pasoB;
           }
         }
+      } else if (nb == 0) {
+        // A dashed line along an axis, as the grids are: each set bit of the
+        // pattern marks every 16th pixel from its own first one.
+        for (int j = 0; j < 16 && j <= na; ++j) {
+          if (((pattern >> (15 - j)) & 1) == 0) continue;
+          for (std::int64_t k = j; k <= na; k += 16) pixeles[i + k * pasoA] = colour;
+        }
       } else {
         for (std::int64_t k = 0; k <= na; ++k) {
           if ((pattern >> (15 - (k & 15))) & 1) pixeles[i] = colour;

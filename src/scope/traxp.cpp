@@ -548,7 +548,11 @@ void PLOTREALVECT(int KANAL, int NP, const double Y[]) {
         YLABEL(exponencial9(M) + "/DIV");
     }
     DESLIGUE(KANAL);
+    // The polyline's segments are drawn together, as a step's traces are.
+    const bool propio = !pendientes.diferir;
+    if (propio) INICIOTRAZOS();
     for (int K = 1; K <= NP; ++K) TRAZOXY(KANAL, K, Y[K]);
+    if (propio) FINTRAZOS();
 }
 
 }  // namespace traxp

@@ -1,5 +1,7 @@
 // Pixel rules of the drawing primitives on the headless surface.
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -222,6 +224,41 @@ TEST_F(SurfaceTest, ThicknessIsThePenWidth) {
     for (int x = 110; x <= 130; ++x) cols += headless::Pixel(x, 50) == 15;
     EXPECT_EQ(rows, width);
     EXPECT_EQ(cols, width);
+  }
+}
+
+// A patterned line along an axis, in each direction and of lengths short
+// and long against the pattern's 16 pixels: step k from the first end point
+// is on exactly when bit 15 - k % 16 of the pattern is.
+TEST_F(SurfaceTest, AxisLinesFollowThePatternFromTheirFirstPoint) {
+  const struct {
+    int x1, y1, x2, y2;
+  } lineas[] = {
+      {10, 30, 60, 30}, {60, 32, 10, 32}, {70, 10, 70, 60}, {72, 60, 72, 10},
+      {5, 40, 9, 40},   {80, 5, 80, 5},   {90, 90, 90, 70},
+  };
+  for (std::uint16_t patron : {std::uint16_t{0x2222}, std::uint16_t{0x8001},
+                               std::uint16_t{0xF0F0}, std::uint16_t{0x0001}}) {
+    for (const auto& l : lineas) {
+      SCOPED_TRACE(testing::Message() << std::hex << patron << std::dec << " " << l.x1 << ","
+                                      << l.y1 << " " << l.x2 << "," << l.y2);
+      ClearDevice();
+      SetLineStyle(UserBitLn, patron, NormWidth);
+      Line(l.x1, l.y1, l.x2, l.y2);
+      const int n = std::max(std::abs(l.x2 - l.x1), std::abs(l.y2 - l.y1));
+      const int sx = (l.x2 > l.x1) - (l.x2 < l.x1), sy = (l.y2 > l.y1) - (l.y2 < l.y1);
+      int encendidos = 0;
+      for (int k = 0; k <= n; ++k) {
+        const bool on = (patron >> (15 - k % 16)) & 1;
+        EXPECT_EQ(headless::Pixel(l.x1 + k * sx, l.y1 + k * sy) == 15, on) << k;
+        encendidos += on;
+      }
+      // Nothing off the line.
+      int total = 0;
+      for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) total += headless::Pixel(x, y) == 15;
+      EXPECT_EQ(total, encendidos);
+    }
   }
 }
 
