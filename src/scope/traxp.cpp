@@ -77,6 +77,7 @@ std::uint64_t cambios = 1;
 struct TESCALA {
     std::uint64_t cambios = 0;
     bool valida = false;  // both spans valid
+    bool enArea = false;  // the trace area has an inside (it can be a viewport)
     double anchoP = 0.0, anchoX = 0.0, altoP = 0.0, altoY = 0.0;
 };
 
@@ -87,6 +88,7 @@ const TESCALA& escalaDe(int N, const CUADRO& c) {
     if (e.cambios != cambios) {
         e.cambios = cambios;
         e.valida = spanValido(c.X1, c.X2) && spanValido(c.Y1, c.Y2);
+        e.enArea = c.XP1 <= c.XP2 && c.YP1 <= c.YP2;
         e.anchoP = c.XP2 - c.XP1;
         e.anchoX = c.X2 - c.X1;
         e.altoP = c.YP2 - c.YP1;
@@ -109,6 +111,22 @@ struct TCOLUMNA {
 };
 
 std::array<TCOLUMNA, NCANALESMAX + 1> columna;
+
+// The pen moves to (x, y) after a segment drawn from where it was. A
+// vertical segment from inside the column's span extends it; any other ends
+// in a new column at its last point.
+inline void moverPluma(CUADRO& c, TCOLUMNA& k, int32_t x, int32_t y) {
+    if (c.XP == x && k.vigente() && k.cubre(c.XP, c.YP)) {
+        k.ymin = std::min(k.ymin, y);
+        k.ymax = std::max(k.ymax, y);
+    } else if (c.XP == x) {
+        k = TCOLUMNA{x, std::min(c.YP, y), std::max(c.YP, y), cambios};
+    } else {
+        k = TCOLUMNA{x, y, y, cambios};
+    }
+    c.XP = x;
+    c.YP = y;
+}
 
 // A line in the channel's trace area: drawn there without switching the
 // viewport back and forth, or, when the area has no inside and so cannot
@@ -398,18 +416,7 @@ namespace {
     const bool enArea = c.XP1 <= c.XP2 && c.YP1 <= c.YP2;
     if (!enArea) wingraph::SetViewPort(c.XP1, c.YP1, c.XP2, c.YP2, true);
     segmento(c, enArea, c.XP, c.YP, x, y);
-    // A vertical segment from inside the column's span extends it; any other
-    // ends in a new column at its last point.
-    if (c.XP == x && k.vigente() && k.cubre(c.XP, c.YP)) {
-        k.ymin = std::min(k.ymin, y);
-        k.ymax = std::max(k.ymax, y);
-    } else if (c.XP == x) {
-        k = TCOLUMNA{x, std::min(c.YP, y), std::max(c.YP, y), cambios};
-    } else {
-        k = TCOLUMNA{x, y, y, cambios};
-    }
-    c.XP = x;
-    c.YP = y;
+    moverPluma(c, k, x, y);
 }
 
 }  // namespace
@@ -462,15 +469,16 @@ namespace {
 
 }  // namespace
 
-// Runs for every live signal after every step. The common case, a point of
-// a step's traces that stays within what its pixel column already shows,
-// costs the mapping and a few comparisons; everything else goes the general
-// way, which maps the point again (to the same offsets).
+// Runs for every live signal after every step. The common cases, a point of
+// a step's traces that stays within what its pixel column already shows or
+// that moves the pen by a line of ordinary length inside the trace area,
+// take a short path; everything else goes the general way, which maps the
+// point again (to the same offsets).
 void TRAZOXY(int N, double X, double Y) {
     if (!valido(N)) return;
     CUADRO& c = CANAL[N];
     const TESCALA& e = escala[N];
-    const TCOLUMNA& k = columna[N];
+    TCOLUMNA& k = columna[N];
     if (e.cambios == cambios && e.valida && c.INICIALIZADO && pendientes.diferir && DIEZMAR &&
         k.vigente() && !wingraph::NullDrawing()) {
         const double fx = (X - c.X1) * e.anchoP / e.anchoX;
@@ -482,6 +490,17 @@ void TRAZOXY(int N, double X, double Y) {
                 ACTIVO = N;
                 c.YP = y;
                 pendientes.color = c.COLOR;
+                return;
+            }
+            constexpr int32_t lim16 = 32767;
+            if (e.enArea && std::abs(x) <= lim16 && std::abs(y) <= lim16 &&
+                std::abs(c.XP) <= lim16 && std::abs(c.YP) <= lim16) {
+                // What dibujar does for a segment segmento would not cut.
+                ACTIVO = N;
+                pendientes.color = c.COLOR;
+                pendientes.agregar(wingraph::ViewPortLine{c.XP1, c.YP1, c.XP2, c.YP2, c.XP, c.YP, x, y,
+                                                          paleta::TINTA(c.COLOR)});
+                moverPluma(c, k, x, y);
                 return;
             }
         }
