@@ -22,9 +22,10 @@ double SENO(double x, double periodo) {
 }
 
 // The evaluations of a step each ask for a new instant, so the switching
-// law computes its sine without looking among the recent ones; it leaves it
-// there for the after-step trace of the reference, which asks for the same
-// instant.
+// law looks only at the sine it computed last (a two-leg bridge compares
+// both legs at one instant) before computing one, and leaves it among the
+// recent ones for the after-step trace of the reference, which asks for the
+// same instant.
 
 }  // namespace
 
@@ -49,8 +50,11 @@ bool DEBAJOSENO(double x, double periodo, double k, double per_tri) {
     if (portadora > alcance) return true;
     if (portadora <= -alcance) return false;
   }
-  const double seno = std::sin(argumento);
-  recientes.GUARDAR(x, periodo, seno);
+  double seno;
+  if (!recientes.ULTIMO(x, periodo, seno)) {
+    seno = std::sin(argumento);
+    recientes.GUARDAR(x, periodo, seno);
+  }
   return seno * k < portadora;
 }
 
