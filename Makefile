@@ -77,11 +77,13 @@ bench-instr: build
 	@command -v valgrind > /dev/null || { echo "bench-instr needs valgrind (apt-get install valgrind)"; exit 1; }
 	bash scripts/bench-instr.sh $(BUILD) $(BENCH_CIRCUITS)
 
-# The user guide's screenshots (docs/img/simNN.png), one per circuit, and the
+# The user guides' screenshots, one per circuit (docs/img/simNN.png in
+# Spanish for the Spanish guide, docs/img/en/simNN.png for the English one), and the
 # pictures of the README's korvel-batch examples, made by korvel-batch itself
 # (in a scratch directory, which takes its trace log).
 docs: build
-	bash scripts/capturas.sh $(BUILD) docs/img
+	bash scripts/capturas.sh $(BUILD) docs/img es
+	bash scripts/capturas.sh $(BUILD) docs/img/en en
 	@mkdir -p docs
 	@scratch=$$(mktemp -d) && cd $$scratch && \
 	$(CURDIR)/$(BUILD)/app/korvel-batch 01 --set f=60 --png $(CURDIR)/docs/korvel-batch-set.png >/dev/null && \

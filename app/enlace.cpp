@@ -8,6 +8,7 @@
 #include "engine/filusr.h"
 #include "engine/horrores.h"
 #include "panel/ajuste.h"
+#include "platform/textos.h"
 #include "scope/paleta.h"
 
 namespace enlace {
@@ -15,7 +16,7 @@ namespace enlace {
 namespace {
 
 TENLACE activo;
-cytipos::EXTPROC inicioCircuito = nullptr;
+bool tecleado = false;
 
 std::string RITMOS() {
   std::string lista;
@@ -41,15 +42,30 @@ bool PORRITMO(const std::string& texto, ritmo::TRITMO& r) {
   return false;
 }
 
+// A message in the language chosen. FORMATO is the program's Spanish text
+// (CP850) with a %s for each value; the values are UTF-8, as the address
+// gave them, so the text is made UTF-8 before they go in.
+std::string MENSAJE(const char* FORMATO, const std::string& A = "", const std::string& B = "") {
+  const std::string formato = horrores::CP850ToUTF8(textos::TR(FORMATO));
+  const int n = std::snprintf(nullptr, 0, formato.c_str(), A.c_str(), B.c_str());
+  if (n < 0) return formato;
+  std::string texto(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(texto.data(), texto.size(), formato.c_str(), A.c_str(), B.c_str());
+  texto.resize(static_cast<std::size_t>(n));
+  return texto;
+}
+
 [[noreturn]] void NOSEGUIR(const std::string& motivo) {
-  std::printf("Korvel: el enlace no se puede seguir: %s\n", motivo.c_str());
+  std::fputs(MENSAJE("Korvel: el enlace no se puede seguir: %s\n", motivo).c_str(), stdout);
   std::fflush(stdout);
   std::exit(CODIGOENLACE);
 }
 
-// In the circuit's start-up, once its panel exists: every value is checked
-// before any is typed, so a bad one leaves the panel untouched.
+// Before the circuit's first start-up, once its panel exists: every value is
+// checked before any is typed, so a bad one leaves the panel untouched.
 void INICIOENLACE() {
+  if (tecleado) return;
+  tecleado = true;
   std::vector<std::pair<ajuste::TAJUSTABLE, int>> plan;
   std::string error;
   for (const TVALOR& v : activo.VALORES) {
@@ -62,15 +78,9 @@ void INICIOENLACE() {
     plan.emplace_back(a, teclas);
   }
   for (const auto& [a, teclas] : plan) ajuste::TECLEAR(a, teclas);
-  filusr::INICIO = inicioCircuito;
-  inicioCircuito();
 }
 
-void ENGANCHADO() {
-  esqueleto::OBSERVADOR.ENGANCHADO = nullptr;
-  inicioCircuito = filusr::INICIO;
-  filusr::INICIO = INICIOENLACE;
-}
+constexpr filusr::TOBSERVADOR OBSERVADOR{.ANTESDEINICIO = INICIOENLACE};
 
 }  // namespace
 
@@ -90,7 +100,7 @@ bool ANALIZAR(const std::string& texto, const lanzador::TABLACIRCUITOS& tabla, T
     if (nombre.size() == 1 && nombre != "c") nombre[0] = ajuste::MAYUSCULA(nombre[0]);
     for (const std::string& v : vistos) {
       if (v == nombre) {
-        error = nombre + " aparece dos veces";
+        error = MENSAJE("%s aparece dos veces", nombre);
         return false;
       }
     }
@@ -105,24 +115,24 @@ bool ANALIZAR(const std::string& texto, const lanzador::TABLACIRCUITOS& tabla, T
         if (e.NUMERO == numero) c = &e;
       }
       if (c == nullptr) {
-        error = "c=" + valor + " no es un circuito (son 01, 02 y 04 a 11)";
+        error = MENSAJE("c=%s no es un circuito (son 01, 02 y 04 a 11)", valor);
         return false;
       }
       if (c->RUN == nullptr) {
-        error = "el circuito " + circuitos::ETIQUETA(numero) + " no est\xC3\xA1 disponible";
+        error = MENSAJE("el circuito %s no est\xA0 disponible", circuitos::ETIQUETA(numero));
         return false;
       }
       enlace.CIRCUITO = numero;
     } else if (nombre == "ritmo") {
       if (!PORRITMO(valor, enlace.RITMO)) {
-        error = "ritmo=" + valor + " no es un ritmo (son " + RITMOS() + ")";
+        error = MENSAJE("ritmo=%s no es un ritmo (son %s)", valor, RITMOS());
         return false;
       }
       enlace.CONRITMO = true;
     } else if (nombre == "paleta") {
       paleta::TPALETA p;
       if (!paleta::PORNOMBRE(valor, p)) {
-        error = "paleta=" + valor + " no es una paleta (son propia y proyector)";
+        error = MENSAJE("paleta=%s no es una paleta (son propia y proyector)", valor);
         return false;
       }
       enlace.PALETA = valor;
@@ -131,17 +141,17 @@ bool ANALIZAR(const std::string& texto, const lanzador::TABLACIRCUITOS& tabla, T
       v.LETRA = nombre[0];
       v.TEXTO = linea;
       if (!ajuste::REAL(valor, v.VALOR)) {
-        error = linea + ": el valor no es un n\xC3\xBAmero";
+        error = MENSAJE("%s: el valor no es un n\xA3mero", linea);
         return false;
       }
       enlace.VALORES.push_back(v);
     } else {
-      error = "\"" + linea + "\" no es parte de un enlace";
+      error = MENSAJE("\"%s\" no es parte de un enlace", linea);
       return false;
     }
   }
   if (enlace.CIRCUITO == 0 && !enlace.VALORES.empty()) {
-    error = "los valores del panel necesitan el circuito (c=NN)";
+    error = MENSAJE("los valores del panel necesitan el circuito (c=NN)");
     return false;
   }
   return true;
@@ -161,8 +171,10 @@ bool SEGUIR(const lanzador::TABLACIRCUITOS& tabla) {
   if (activo.CIRCUITO == 0) return false;
   for (const auto& e : tabla) {
     if (e.NUMERO != activo.CIRCUITO) continue;
-    if (!activo.VALORES.empty()) esqueleto::OBSERVADOR.ENGANCHADO = ENGANCHADO;
+    tecleado = activo.VALORES.empty();
+    filusr::OBSERVAR(OBSERVADOR);
     e.RUN();
+    filusr::DEJARDEOBSERVAR(OBSERVADOR);
   }
   return true;
 }

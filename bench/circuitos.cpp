@@ -24,6 +24,7 @@
 #include "circuits/u_simul09.h"
 #include "circuits/u_simul10.h"
 #include "circuits/u_simul11.h"
+#include "engine/filusr.h"
 #include "engine/variable.h"
 #include "platform/wingraph.h"
 #include "scope/traxp.h"
@@ -52,9 +53,9 @@ void PREPARAR() {
 void BM_Circuito(benchmark::State& state, cytipos::EXTPROC run, bool dibujar) {
   PREPARAR();
   wingraph::SetNullDrawing(!dibujar);
-  esqueleto::OBSERVADOR = {};
-  esqueleto::OBSERVADOR.BARRIDOMEDIDO = CONTARBARRIDO;
-  esqueleto::OBSERVADOR.PASO = CONTARPASO;
+  static constexpr filusr::TOBSERVADOR contador{.ANTESDEPESCA = CONTARPASO,
+                                                .BARRIDOMEDIDO = CONTARBARRIDO};
+  filusr::OBSERVAR(contador);
   double simulado = 0.0;
   long barridosTotales = 0;
   pasos = 0;
@@ -65,7 +66,7 @@ void BM_Circuito(benchmark::State& state, cytipos::EXTPROC run, bool dibujar) {
     simulado += barridos * (variable::TFINAL - variable::TINICIAL);
     barridosTotales += barridos;
   }
-  esqueleto::OBSERVADOR = {};
+  filusr::DEJARDEOBSERVAR(contador);
   wingraph::SetNullDrawing(false);
   state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulado, benchmark::Counter::kIsRate);
   state.counters["ns_per_step"] = benchmark::Counter(

@@ -76,17 +76,17 @@ void Inicio() {
 
 void Instale() {
   variable::INITIALIZE();
-  filusr::CIRT1 = Cirt1;
-  filusr::CIRT2 = Cirt2;
-  filusr::FUNCSR = Funcsr;
-  filusr::INICIO = Inicio;
-  filusr::PESCA = filusr::SINACCION;
+  filusr::GANCHOS.CIRT1 = Cirt1;
+  filusr::GANCHOS.CIRT2 = Cirt2;
+  filusr::GANCHOS.FUNCSR = Funcsr;
+  filusr::GANCHOS.INICIO = Inicio;
+  filusr::GANCHOS.PESCA = filusr::SINACCION;
 }
 
 // The circuit sized and formulated at T = 3 ms, as PASEO leaves it.
 void Prepare() {
   Instale();
-  filusr::INICIO();
+  filusr::GANCHOS.INICIO();
   T = 3e-3;
   FormaEc::DIMENCIONE();
   simul2::BEE();
@@ -128,7 +128,7 @@ BENCHMARK(BM_OBTENERECUACIONES_PASOESTABLE);
 void BM_PASEO_1s(benchmark::State& state) {
   for (auto _ : state) {
     Instale();
-    filusr::PESCA = [] {};
+    filusr::GANCHOS.PESCA = [] {};
     simul2::PASEO();
     benchmark::DoNotOptimize(X0[1]);
   }

@@ -14,6 +14,7 @@
 #include "circuits/circuitos.h"
 #include "circuits/esqueleto.h"
 #include "circuits/u_simul01.h"
+#include "engine/filusr.h"
 #include "engine/variable.h"
 #include "platform/surface.h"
 #include "platform/wingraph.h"
@@ -74,9 +75,9 @@ void COMOANTES() {
 void BM_Sim01Window(benchmark::State& state) {
   if (!ABRIRVENTANA()) return state.SkipWithError("no 1024x768 window");
   continua = state.range(0) == 0;
-  esqueleto::OBSERVADOR = {};
-  esqueleto::OBSERVADOR.BARRIDOMEDIDO = CONTARBARRIDO;
-  esqueleto::OBSERVADOR.PASO = COMOANTES;
+  static constexpr filusr::TOBSERVADOR observador{.ANTESDEPESCA = COMOANTES,
+                                                  .BARRIDOMEDIDO = CONTARBARRIDO};
+  filusr::OBSERVAR(observador);
   double simulado = 0.0, hechos = 0.0;
   const long long mostradas = wingraph::PicturesShown();
   for (auto _ : state) {
@@ -86,7 +87,7 @@ void BM_Sim01Window(benchmark::State& state) {
     hechos += barridos;
     simulado += barridos * (variable::TFINAL - variable::TINICIAL);
   }
-  esqueleto::OBSERVADOR = {};
+  filusr::DEJARDEOBSERVAR(observador);
   using C = benchmark::Counter;
   state.counters["sweeps_per_s"] = C(hechos, C::kIsRate);
   state.counters["sim_s_per_wall_s"] = C(simulado, C::kIsRate);

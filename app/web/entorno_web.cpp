@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "circuits/esqueleto.h"
+#include "engine/filusr.h"
 #include "enlace.h"
 #include "engine/horrores.h"
 #include "engine/variable.h"
@@ -43,7 +43,8 @@ void SweepDone() {
 
 [[maybe_unused]] const bool prepared = [] {
   horrores::ESPERARENTER = wingraph::page::WaitForEnter;
-  esqueleto::OBSERVADOR.BARRIDOCOMPLETO = SweepDone;
+  static constexpr filusr::TOBSERVADOR page{.BARRIDOCOMPLETO = SweepDone};
+  filusr::OBSERVAR(page);
   return true;
 }();
 

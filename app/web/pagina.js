@@ -258,6 +258,13 @@
   // KORVEL_LANG; the program falls back to Spanish for one it has no texts for.
   const idioma = address.get('lang') ||
     ((navigator.language || '').toLowerCase().startsWith('en') ? 'en' : '');
+  // The page's own few words follow the program's language.
+  if (idioma === 'en') {
+    document.documentElement.lang = 'en';
+    document.getElementById('enlace-boton').textContent = 'Link to this setting';
+    document.getElementById('enlace-copiado').textContent = 'copied';
+    document.querySelector('#guias a[href="gallery.html"]').textContent = 'Gallery';
+  }
 
   function start() {
     ending = false;

@@ -13,11 +13,13 @@
 #include "circuits/u_simul10.h"
 #include "circuits/u_simul11.h"
 #include "engine/filusr.h"
+#include "engine/horrores.h"
 #include "engine/simul2.h"
 #include "engine/variable.h"
 #include "numeric/autoesca.h"
 #include "numeric/xmatdefs.h"
 #include "panel/ucntrl.h"
+#include "platform/textos.h"
 #include "scope/traxp.h"
 
 namespace circuitos {
@@ -56,6 +58,7 @@ void INICIARMODULOS() {
   simul2::INITIALIZE();
   traxp::INITIALIZE();
   ucntrl::INITIALIZE();
+  horrores::TRADUCIR = textos::TR;
 }
 
 }  // namespace circuitos

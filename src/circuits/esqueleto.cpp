@@ -85,7 +85,7 @@ void LLAMAR(EXTPROC p) {
 }
 
 void REINICIAR(const TCIRCUITO& c) {
-  LLAMAR(OBSERVADOR.BARRIDOMEDIDO);
+  filusr::AVISAR(&filusr::TOBSERVADOR::BARRIDOMEDIDO);
   if (DETENER) {
     detenido = true;
     return;
@@ -212,7 +212,6 @@ void ROTULOS() {
 
 void PESCA() {
   const TCIRCUITO& c = *ACTIVO;
-  LLAMAR(OBSERVADOR.PASO);
   traxp::T = variable::T;
   LLAMAR(c.ANTESDEPESCA);
 
@@ -227,7 +226,7 @@ void PESCA() {
   traxp::FINTRAZOS();
 
   if (variable::T >= variable::TFINAL && !detenido) {
-    LLAMAR(OBSERVADOR.BARRIDOCOMPLETO);
+    filusr::AVISAR(&filusr::TOBSERVADOR::BARRIDOCOMPLETO);
     // The traces reach the right edge and the spectra of the sweep before
     // are whole: the moment for the window's next picture.
     wingraph::PictureComplete();
@@ -236,7 +235,7 @@ void PESCA() {
 }
 
 void FIN() {
-  const int codigo = OBSERVADOR.FIN != nullptr ? OBSERVADOR.FIN() : 0;
+  const int codigo = filusr::AVISARFIN();
   if (ACTIVO != nullptr && ACTIVO->ESPERAENTER) {
     // The entry's text names the Enter key: the user confirms on the console.
     // The console may lie hidden behind the full-screen window, so the panel
@@ -258,13 +257,12 @@ void EJECUTAR(const TCIRCUITO& circuito) {
   ACTIVO = &circuito;
   detenido = false;
 
-  filusr::CIRT1 = circuito.CIRT1;
-  filusr::CIRT2 = circuito.CIRT2;
-  filusr::FUNCSR = circuito.FUNCSR;
-  filusr::INICIO = INICIO;
-  filusr::PESCA = PESCA;
-  filusr::FIN = FIN;
-  LLAMAR(OBSERVADOR.ENGANCHADO);
+  filusr::INSTALAR({.CIRT1 = circuito.CIRT1,
+                    .CIRT2 = circuito.CIRT2,
+                    .INICIO = INICIO,
+                    .PESCA = PESCA,
+                    .FUNCSR = circuito.FUNCSR,
+                    .FIN = FIN});
 
   CREARMEMORIAS(circuito);
   LLAMAR(circuito.PREPARACION);
@@ -273,6 +271,8 @@ void EJECUTAR(const TCIRCUITO& circuito) {
   CREARPANEL(circuito);
 
   simul2::PASEO();
+  // The panel takes part in this run only; the next one sets it up afresh.
+  filusr::DEJARDEOBSERVAR(ucntrl::OBSERVADOR);
 
   if (circuito.ESPERAENTER && !detenido) FIN();
   LIBERARMEMORIAS(circuito);

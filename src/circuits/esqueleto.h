@@ -270,19 +270,9 @@ void PESCA();
 // The circuit's memory of the given 1-based number.
 memorias::TMEMORIA& MEMORIA(int numero);
 
-// A tool that drives a circuit from outside (the headless runner, tests)
-// plugs in here; the program leaves every member null.
-struct TOBSERVADOR {
-  // After the circuit's hooks are installed, before the panel wraps them.
-  EXTPROC ENGANCHADO = nullptr;
-  EXTPROC PASO = nullptr;             // at the start of every after-step call
-  EXTPROC BARRIDOCOMPLETO = nullptr;  // T reached TFINAL, before the sweep-end blocks
-  EXTPROC BARRIDOMEDIDO = nullptr;    // at REINICIO, before the time moves back
-  // When the circuit ends through FIN (its exit key or button), before any
-  // wait for Enter: the program's exit code (0 when it is null).
-  int (*FIN)() = nullptr;
-};
-inline TOBSERVADOR OBSERVADOR;
+// The run's observers (filusr::OBSERVAR) hear of its sweeps here too: every
+// sweep end announces BARRIDOCOMPLETO, every restart BARRIDOMEDIDO, and FIN
+// asks them for the exit code.
 
 // Set by an observer to end the run: the sweep end that sees it leaves the
 // time where it is, so PASEO returns after its next accepted step; the run

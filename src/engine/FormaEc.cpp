@@ -130,16 +130,16 @@ void COMPILE() {
   NVE = 0;
   ND = 0;
   LIMPIE();
-  filusr::CIRT1();
+  filusr::GANCHOS.CIRT1();
   NVECIRT1 = NVE;
-  filusr::CIRT2();
+  filusr::GANCHOS.CIRT2();
 }
 
 void CHEQUEO() {
   CHEK = true;
   ND = 0;
   NVE = NVECIRT1;
-  filusr::CIRT2();
+  filusr::GANCHOS.CIRT2();
 }
 
 void DIMENCIONE() {
@@ -151,7 +151,7 @@ void DIMENCIONE() {
   N = cytipos::QN;
   COMPILE();
   // LIMPIE has just overwritten X0[2..12]; the circuit sets them again.
-  filusr::INICIO();
+  filusr::INICIAR();
   NX = NVE;
   NDIODOS = ND;
   N = NN + NX;

@@ -87,10 +87,11 @@ void PANTALLAPERDIDA() {
 void ERROR(const std::string& message) {
   CERRARGRAFICOS();
 
+  const auto texto = [](const std::string& es) { return TRADUCIR ? TRADUCIR(es) : es; };
   WriteLine("Horror! $#@$#%^&*&^%");
   WriteLine("");
-  WriteLine(message);
-  WriteLine("... ENTER para finalizar");
+  WriteLine(texto(message));
+  WriteLine(texto("... ENTER para finalizar"));
   std::fflush(INFORMEENERRORES ? stderr : stdout);
 
   ESPERARENTER();

@@ -17,6 +17,11 @@ void LEERLINEA();
 // without a console (the web page) puts its own wait here before it starts.
 inline void (*ESPERARENTER)() = LEERLINEA;
 
+// The report's texts in the language chosen: the program puts its lookup
+// here at start-up (the engine knows no catalogue). Unset, the Spanish texts
+// are written as they are.
+inline std::string (*TRADUCIR)(const std::string& ES) = nullptr;
+
 // Where the report goes: standard output, where the console's user reads it
 // (false), or standard error, for a tool whose standard output is its result
 // (korvel-batch).

@@ -159,7 +159,7 @@ inline void PRODUCTOS(const double* k, int32_t filas, int32_t ancho, const doubl
 }  // namespace
 
 void RUNC(double dt) {
-  filusr::FUNCSR(T);
+  filusr::GANCHOS.FUNCSR(T);
   const int32_t n = NX - REDUNDANCIA;
   if (E.VERSION != VERSIONM || E.n != n || E.nn != NN || E.nindep != NINDEP) {
     COPIEECUACIONES(n);
@@ -196,6 +196,7 @@ void BEE() {
     }
     DX0 = DX;
     if constexpr (AUTOTRACE) TRACE('/');
+    ++CUENTAS.FORMULACIONES;
     FormaEc::OBTENERECUACIONES();
     RUNC(0.0);
   } while (!IGULEE());
@@ -238,12 +239,13 @@ void PASEO() {
     DX[k] = false;
     DX0[k] = false;
   }
-  filusr::INICIO();
+  CUENTAS = TCUENTAS{};
+  filusr::INICIAR();
   T = TINICIAL;
   FormaEc::DIMENCIONE();
   DT = DTMAX;
   BEE();
-  filusr::PESCA();
+  filusr::DESPUESDEPASO();
   bool nofin = true;
   DT = DTMAX;
   double& resto = RESTO;
@@ -259,7 +261,8 @@ void PASEO() {
       X0 = X;
       T = T_SIGUIENTE;
       resto -= DT;
-      filusr::PESCA();
+      ++CUENTAS.ACEPTADOS;
+      filusr::DESPUESDEPASO();
       if (resto > 0.0) {
         DT = resto;
       } else {
@@ -269,6 +272,7 @@ void PASEO() {
       if (DT > DTMAX) DT = DTMAX;
       if (T > TFINAL) nofin = false;
     } else if (DT > DTMIN) {
+      ++CUENTAS.RECHAZADOS;
       resto = DT;
       DT = DT * 0.5;
     } else {
@@ -278,7 +282,8 @@ void PASEO() {
       T = T_SIGUIENTE;
       DT = DTMAX;
       BEE();
-      filusr::PESCA();
+      ++CUENTAS.ACEPTADOS;
+      filusr::DESPUESDEPASO();
     }
   }
 }

@@ -2,6 +2,7 @@
 // adaptive step, and the trace log "korvel.log".
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -37,6 +38,17 @@ inline std::FILE* FLOG = nullptr;
 // that would cross the instant again. Zero when nothing is pending. A tool
 // that restarts a sweep on a held step grid (T and DT) holds this too.
 inline double RESTO = 0.0;
+
+// What the present run (the last PASEO) has done so far, counted from its
+// start: steps accepted (those at DTMIN whose switch positions did not settle
+// included), steps rejected and halved, and formulations of the equations
+// (those of the switch-state iterations; the sizing pass is none).
+struct TCUENTAS {
+  int64_t ACEPTADOS = 0;
+  int64_t RECHAZADOS = 0;
+  int64_t FORMULACIONES = 0;
+};
+inline TCUENTAS CUENTAS;
 
 // Runs the installed circuit from TINICIAL. Returns only when a normally
 // accepted step leaves T > TFINAL.

@@ -4,12 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "platform/wingraph.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/page.h"
-#endif
 
 namespace ritmo {
 
@@ -42,15 +38,7 @@ void ESPERAR(RELOJ::time_point debido, const std::function<void()>& atender) {
       atender();
       continue;
     }
-    const RELOJ::time_point hasta = std::min(debido, ahora + REBANADA);
-#ifdef __EMSCRIPTEN__
-    // The page's one thread must not block: the wait is a return to the
-    // page, which presents the screen and collects the input meanwhile.
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(hasta - ahora).count();
-    wingraph::page::Sleep(static_cast<int>((us + 999) / 1000));
-#else
-    std::this_thread::sleep_until(hasta);
-#endif
+    wingraph::SleepUntil(std::min(debido, ahora + REBANADA));
   }
 }
 

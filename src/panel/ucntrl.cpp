@@ -397,24 +397,20 @@ void INIT() {
   // The pace outlives a run's panel; the window shows what goes with it.
   ritmo::FIJAR(ritmo::ACTUAL());
   FIJARCARTEL(ritmo::CARTEL());
-  // Wrapping an already wrapped hook again would make the wrapper call itself.
-  if (filusr::PESCA != UCNTRLPESCA) USRPESCA = filusr::PESCA;
-  filusr::PESCA = UCNTRLPESCA;
-  if (filusr::INICIO != UCNTRLINICIO) USRINICIO = filusr::INICIO;
-  filusr::INICIO = UCNTRLINICIO;
+  // Once in the list however many runs set the panel up.
+  filusr::OBSERVAR(OBSERVADOR);
 
   const int W = wg::GetMaxX();
   const int H = wg::GetMaxY();
   INSERT(new TCTRLBOTON(W - 138, 14, W - 18, 56, "", CREDITOS));
   INSERT(new TCTRLBOTON(W - 138, H - 100, W - 78, H - 88, " PAUSA", PPAUSA));
-  INSERT(new TCTRLBOTON(W - 69, H - 100, W - 15, H - 88, " SALIR", filusr::FIN));
+  INSERT(new TCTRLBOTON(W - 69, H - 100, W - 15, H - 88, " SALIR", filusr::GANCHOS.FIN));
 }
 
 void INSERT(PCTRL P) { CONTROLES.INSERT(P); }
 void INSERTDISPLAY(PCTRL P) { DISPLAYS.INSERT(P); }
 
 void UCNTRLINICIO() {
-  if (USRINICIO) USRINICIO();
   CONTROLES.PINTAR();
   DISPLAYS.PINTAR();
 }
@@ -440,7 +436,7 @@ void PASADA(char& ULTIMA) {
     CONTROLES.ACTUARONKEY(ULTIMA);
     // The window's close button: the controls have seen the pair, and then
     // the circuit ends as its exit button ends it.
-    if (cierre && filusr::FIN) filusr::FIN();
+    if (cierre) filusr::GANCHOS.FIN();
   }
   // Without a key there is nothing to offer: no control answers SINTECLA.
   if (ALPASAR) ALPASAR();
@@ -482,7 +478,6 @@ void PASADAS(char& ULTIMA) {
 }  // namespace
 
 void UCNTRLPESCA() {
-  if (USRPESCA) USRPESCA();
   PAUSA = false;
   char ULTIMA = SINTECLA;
   PASADAS(ULTIMA);

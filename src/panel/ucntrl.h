@@ -199,8 +199,6 @@ inline std::string CARTEL = "Panel Korvel";
 // Module state.
 inline TCONTROLES CONTROLES;  // the three buttons, then the circuit's controls
 inline TCONTROLES DISPLAYS;   // refreshed periodically
-inline EXTPROC USRINICIO = nullptr;
-inline EXTPROC USRPESCA = nullptr;
 // Writes the circuit's oscillograph titles and labels again; called when the
 // palette changes (set by the circuit after INIT, which clears it).
 inline EXTPROC USRROTULOS = nullptr;
@@ -220,8 +218,9 @@ inline bool DERECHA = false;
 void INITIALIZE();
 
 // Sets up the panel for a run: opens the graphics, draws the column, creates the
-// credits, pause and exit buttons and wraps the circuit's INICIO and PESCA hooks.
-// Call it after the circuit has installed its hooks, before inserting controls.
+// credits, pause and exit buttons and adds the panel (OBSERVADOR) to the run's
+// observers. Call it after the circuit has installed its hooks (the exit
+// button runs its FIN), before inserting controls.
 // It also makes the console's wait for Enter (horrores::ESPERARENTER, unless a
 // front end has put its own) end on a close request on the window, and end
 // the program when the display is lost.
@@ -229,13 +228,17 @@ void INIT();
 void INSERT(PCTRL P);
 void INSERTDISPLAY(PCTRL P);
 
-void UCNTRLINICIO();  // installed as INICIO: circuit's start-up, then paints the panel
-// Installed as PESCA: the circuit's after-step, then one or more polling
-// passes. A pass that reads the window's close request (0 then
+void UCNTRLINICIO();  // after the circuit's start-up: paints the panel
+// After the circuit's after-step: one or more polling passes. A pass that reads the window's close request (0 then
 // wingraph::CloseKeyCode) offers it to the controls and then runs FIN, as the
 // exit button does; a pass that finds the display lost ends the program
 // (horrores::PANTALLAPERDIDA).
 void UCNTRLPESCA();
+
+// The panel as a run's observer: UCNTRLINICIO after the circuit's INICIO,
+// UCNTRLPESCA after its PESCA.
+inline constexpr filusr::TOBSERVADOR OBSERVADOR{.DESPUESDEINICIO = UCNTRLINICIO,
+                                               .DESPUESDEPESCA = UCNTRLPESCA};
 
 // The palette key (paleta::TECLA, either case): the next palette, the panel
 // painted again in it, and USRROTULOS.

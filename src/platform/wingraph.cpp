@@ -656,6 +656,20 @@ void SetMouseXY(int x, int y) {
   }
 }
 
+// ---- waiting ----------------------------------------------------------------------------
+
+void SleepUntil(std::chrono::steady_clock::time_point until) {
+#ifdef __EMSCRIPTEN__
+  // Even a wait that is already over gives the page its turn.
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                      until - std::chrono::steady_clock::now())
+                      .count();
+  page::Sleep(us > 0 ? static_cast<int>((us + 999) / 1000) : 0);
+#else
+  std::this_thread::sleep_until(until);
+#endif
+}
+
 // ---- sound ------------------------------------------------------------------------------
 
 void Sound(int frequency, int duration_ms) {

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -260,6 +261,13 @@ int GetMouseButtons();  // bits: 1 left, 2 right, 4 middle
 // each release on its own call, however short the click.
 void TakeMouseState(int& x, int& y, int& buttons);
 void SetMouseXY(int x, int y);  // only while the window is in the foreground
+
+// ---- waiting ----------------------------------------------------------------------
+// Waits until `until` (at once when it has passed). The desktop's simulation
+// thread sleeps; the browser's one thread must not block, so there the wait
+// is a return to the page (in whole milliseconds, rounded up), which
+// presents the screen and collects input meanwhile.
+void SleepUntil(std::chrono::steady_clock::time_point until);
 
 // ---- sound ----------------------------------------------------------------------
 // Plays a tone and returns when it has ended; without an audio device it only

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "enlace.h"
+#include "platform/textos.h"
 
 namespace {
 
@@ -64,6 +65,27 @@ TEST(Enlace, RefusesWhatItCannotFollowNamingWhatItTakes) {
     EXPECT_FALSE(enlace::ANALIZAR(caso.enlace, tabla, e, error)) << caso.enlace;
     EXPECT_NE(error.find(caso.motivo), std::string::npos) << caso.enlace << ": " << error;
   }
+}
+
+// In English the reasons are English, the address's own words kept.
+TEST(Enlace, RefusesInTheLanguageChosen) {
+  ASSERT_TRUE(textos::FIJARIDIOMA("en"));
+  const struct {
+    const char* enlace;
+    const char* motivo;
+  } casos[] = {
+      {"c=03", "c=03 is not a circuit (they are 01, 02 and 04 to 11)"},
+      {"c=01\nritmo=2x", "ritmo=2x is not a pace (they are m\xC3\xA1xima, 10x, 1x, 1/10, 1/100)"},
+      {"c=01\nf=abc", "f=abc: the value is not a number"},
+      {"c=01\nvalor=3", "\"valor=3\" is not part of a link"},
+  };
+  for (const auto& caso : casos) {
+    enlace::TENLACE e;
+    std::string error;
+    EXPECT_FALSE(enlace::ANALIZAR(caso.enlace, circuitos::CIRCUITOS, e, error)) << caso.enlace;
+    EXPECT_EQ(error, caso.motivo) << caso.enlace;
+  }
+  textos::FIJARIDIOMA(textos::ESPANOL);
 }
 
 }  // namespace

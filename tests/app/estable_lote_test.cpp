@@ -16,6 +16,7 @@
 #include "circuits/esqueleto.h"
 #include "engine/lib_basi.h"
 #include "engine/libep.h"
+#include "engine/filusr.h"
 #include "engine/variable.h"
 #include "estable.h"
 #include "proceso.h"
@@ -243,10 +244,12 @@ TEST(LoteEstable, StateDependentSwitchingFallsBackToTheSlowestModesDecay) {
   setenv("KORVEL_VIDEO", "headless", 1);
   setenv("KORVEL_SCREEN", "640x480", 1);
   circuitos::INICIARMODULOS();
-  esqueleto::OBSERVADOR = {nullptr, PASORC, nullptr, MEDIDORC};
+  static constexpr filusr::TOBSERVADOR observador{.ANTESDEPESCA = PASORC,
+                                                  .BARRIDOMEDIDO = MEDIDORC};
+  filusr::OBSERVAR(observador);
   esqueleto::DETENER = false;
   esqueleto::EJECUTAR(rc::CIRCUITO());
-  esqueleto::OBSERVADOR = {};
+  filusr::DEJARDEOBSERVAR(observador);
   esqueleto::DETENER = false;
 
   EXPECT_EQ(busqueda.METODO(), estable::TMETODO::DECAIMIENTO) << busqueda.NOTA();

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "lote.h"
+#include "archivos.h"
 #include "proceso.h"
 
 namespace {
@@ -71,7 +71,7 @@ TEST(LoteArchivoEntero, TheTargetIsReplacedOnlyWhenTheWriterSucceeds) {
     const std::string destino = dir.RUTA + "/a.csv";
     if (c.previo) PONER(destino, "old");
     std::string ruta;
-    const bool escrito = lote::ESCRIBIRENTERO(destino, TESCRITOR{"new,whole\n", c.exito, 0, &ruta});
+    const bool escrito = archivos::ESCRIBIRENTERO(destino, TESCRITOR{"new,whole\n", c.exito, 0, &ruta});
     EXPECT_EQ(escrito, c.exito);
     // Written beside the target (the same file system, so the rename is one step).
     EXPECT_NE(ruta, destino);
@@ -88,10 +88,10 @@ TEST(LoteArchivoEntero, TheTargetIsReplacedOnlyWhenTheWriterSucceeds) {
 
 TEST(LoteArchivoEntero, ATargetThatIsNoRegularFileIsWrittenDirectly) {
   std::string ruta;
-  EXPECT_TRUE(lote::ESCRIBIRENTERO("/dev/null", TESCRITOR{"x", true, 0, &ruta}));
+  EXPECT_TRUE(archivos::ESCRIBIRENTERO("/dev/null", TESCRITOR{"x", true, 0, &ruta}));
   EXPECT_EQ(ruta, "/dev/null");
   const proceso::TDIRECTORIO dir("lote_entero_dir");
-  EXPECT_FALSE(lote::ESCRIBIRENTERO(dir.RUTA + "/missing/a.png", TESCRITOR{"x"}));
+  EXPECT_FALSE(archivos::ESCRIBIRENTERO(dir.RUTA + "/missing/a.png", TESCRITOR{"x"}));
   EXPECT_TRUE(NOMBRES(dir.RUTA).empty());
 }
 
@@ -108,7 +108,7 @@ TEST(LoteArchivoEntero, AnInterruptWhileWritingLeavesTheTargetAsItWas) {
       const pid_t pid = fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
-        lote::ESCRIBIRENTERO(destino, TESCRITOR{"half of a pic", true, senal});
+        archivos::ESCRIBIRENTERO(destino, TESCRITOR{"half of a pic", true, senal});
         _exit(0);  // not reached: the signal ends the process
       }
       int estado = 0;

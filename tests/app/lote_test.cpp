@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "circuits/circuitos.h"
-#include "lote.h"
+#include "alcanzables.h"
+#include "archivos.h"
+#include "argumentos.h"
+#include "grafico.h"
 #include "panel/ucntrl.h"
 #include "platform/headless.h"
 #include "scope/traxp.h"
@@ -14,9 +17,9 @@
 namespace {
 
 TEST(OpcionesLote, EveryOptionTogether) {
-  lote::OPCIONES o;
+  argumentos::OPCIONES o;
   std::string error;
-  ASSERT_TRUE(lote::ANALIZAR({"Sim02", "--sweeps", "5", "--keys", "2:FFF,4:m,2:x", "--csv", "a.csv",
+  ASSERT_TRUE(argumentos::ANALIZAR({"Sim02", "--sweeps", "5", "--keys", "2:FFF,4:m,2:x", "--csv", "a.csv",
                               "--png", "b.png", "--paleta", "Proyector"},
                              o, error))
       << error;
@@ -33,9 +36,9 @@ TEST(OpcionesLote, EveryOptionTogether) {
 
 TEST(OpcionesLote, DefaultsAndCircuitSpellings) {
   for (const char* nombre : {"1", "01", "Sim01", "sim1"}) {
-    lote::OPCIONES o;
+    argumentos::OPCIONES o;
     std::string error;
-    ASSERT_TRUE(lote::ANALIZAR({nombre}, o, error)) << nombre << ": " << error;
+    ASSERT_TRUE(argumentos::ANALIZAR({nombre}, o, error)) << nombre << ": " << error;
     EXPECT_EQ(o.CIRCUITO, 1);
     EXPECT_EQ(o.BARRIDOS, 3);
     EXPECT_FALSE(o.SINDIBUJO);
@@ -91,27 +94,27 @@ TEST(OpcionesLote, MalformedOptionsAreRejectedWithAReason) {
       {{"1", "--vary", "f=0:2:1", "--sweeps", "2", "--keys", "3:F"}, "sweep 3 of only 2"},
   };
   for (const auto& c : casos) {
-    lote::OPCIONES o;
+    argumentos::OPCIONES o;
     std::string error;
     std::string todo;
     for (const std::string& a : c.argumentos) todo += a + " ";
-    EXPECT_FALSE(lote::ANALIZAR(c.argumentos, o, error)) << todo;
+    EXPECT_FALSE(argumentos::ANALIZAR(c.argumentos, o, error)) << todo;
     EXPECT_NE(error.find(c.motivo), std::string::npos) << todo << "-> " << error;
   }
   // Whichever circuits the registry still lacks.
   for (const circuitos::TENTRADACIRCUITO& c : circuitos::CIRCUITOS) {
     if (c.RUN != nullptr) continue;
-    lote::OPCIONES o;
+    argumentos::OPCIONES o;
     std::string error;
-    EXPECT_FALSE(lote::ANALIZAR({std::to_string(c.NUMERO)}, o, error)) << c.NUMERO;
+    EXPECT_FALSE(argumentos::ANALIZAR({std::to_string(c.NUMERO)}, o, error)) << c.NUMERO;
     EXPECT_NE(error.find("not built yet"), std::string::npos) << c.NUMERO << "-> " << error;
   }
 }
 
 TEST(OpcionesLote, SetAndVary) {
-  lote::OPCIONES o;
+  argumentos::OPCIONES o;
   std::string error;
-  ASSERT_TRUE(lote::ANALIZAR({"1", "--set", "f=30", "--set", "X=2.5", "--vary", "m=0.3:0.95:0.1"},
+  ASSERT_TRUE(argumentos::ANALIZAR({"1", "--set", "f=30", "--set", "X=2.5", "--vary", "m=0.3:0.95:0.1"},
                              o, error))
       << error;
   ASSERT_EQ(o.FIJAR.size(), 2u);
@@ -124,15 +127,15 @@ TEST(OpcionesLote, SetAndVary) {
   ASSERT_EQ(o.VARIAR.VALORES.size(), 7u);  // 0.3 .. 0.9; 0.95 is not on the step
   EXPECT_NEAR(o.VARIAR.VALORES.back(), 0.9, 1e-12);
 
-  ASSERT_TRUE(lote::ANALIZAR({"1", "--vary", "f=0:1:0.1"}, o, error)) << error;
+  ASSERT_TRUE(argumentos::ANALIZAR({"1", "--vary", "f=0:1:0.1"}, o, error)) << error;
   EXPECT_EQ(o.VARIAR.VALORES.size(), 11u);  // TO itself, though 10 * 0.1 rounds past 1
 }
 
 // Fault 1: nothing is reserved per sweep, so a long run costs what a short one does.
 TEST(OpcionesLote, AHugeSweepCountReservesNothing) {
-  lote::OPCIONES o;
+  argumentos::OPCIONES o;
   std::string error;
-  ASSERT_TRUE(lote::ANALIZAR({"1", "--sweeps", "999999999", "--keys", "999999999:F"}, o, error))
+  ASSERT_TRUE(argumentos::ANALIZAR({"1", "--sweeps", "999999999", "--keys", "999999999:F"}, o, error))
       << error;
   EXPECT_EQ(o.BARRIDOS, 999999999);
   ASSERT_EQ(o.TECLAS.size(), 1u);
@@ -146,36 +149,36 @@ TEST(ValoresDeControles, TheKeysGridFromThePresentValue) {
   const ucntrl::TCTRLNENTERO pulsos('p', 5, "Frec.Pul.:", "[u]", 8, 3, 31, 3, 2, p);
   int teclas = 0;
   std::string error;
-  ASSERT_TRUE(lote::TECLASPARAVALOR(pulsos, 15, teclas, error)) << error;
+  ASSERT_TRUE(alcanzables::TECLASPARAVALOR(pulsos, 15, teclas, error)) << error;
   EXPECT_EQ(teclas, 3);
-  ASSERT_TRUE(lote::TECLASPARAVALOR(pulsos, 3, teclas, error)) << error;
+  ASSERT_TRUE(alcanzables::TECLASPARAVALOR(pulsos, 3, teclas, error)) << error;
   EXPECT_EQ(teclas, -3);
-  EXPECT_FALSE(lote::TECLASPARAVALOR(pulsos, 14, teclas, error));
+  EXPECT_FALSE(alcanzables::TECLASPARAVALOR(pulsos, 14, teclas, error));
   EXPECT_NE(error.find("the nearest values it takes are 13 and 15"), std::string::npos) << error;
-  EXPECT_FALSE(lote::TECLASPARAVALOR(pulsos, 33, teclas, error));
+  EXPECT_FALSE(alcanzables::TECLASPARAVALOR(pulsos, 33, teclas, error));
   EXPECT_NE(error.find("the nearest value it takes is 31"), std::string::npos) << error;
   EXPECT_EQ(p, 9);  // asking changes nothing
 
   double m = 0.3;
   const ucntrl::TCTRLNREALINC modulacion('m', 4, "Ind.Mod.:", "[pu]", 8, 3, 0.3, 0.95, 0.3, 0.1, m);
-  ASSERT_TRUE(lote::TECLASPARAVALOR(modulacion, 0.9, teclas, error)) << error;
+  ASSERT_TRUE(alcanzables::TECLASPARAVALOR(modulacion, 0.9, teclas, error)) << error;
   EXPECT_EQ(teclas, 6);
-  ASSERT_TRUE(lote::TECLASPARAVALOR(modulacion, 0.95, teclas, error)) << error;
+  ASSERT_TRUE(alcanzables::TECLASPARAVALOR(modulacion, 0.95, teclas, error)) << error;
   EXPECT_EQ(teclas, 7);  // the limit, where the seventh key stops
-  EXPECT_FALSE(lote::TECLASPARAVALOR(modulacion, 0.65, teclas, error));
+  EXPECT_FALSE(alcanzables::TECLASPARAVALOR(modulacion, 0.65, teclas, error));
   EXPECT_NE(error.find("M) Ind.Mod. [pu] does not take 0.65"), std::string::npos) << error;
   EXPECT_NE(error.find("0.6 and 0.7"), std::string::npos) << error;
 
   // A key code that is not a letter has no lower case: it only increments.
   double x = 5.0;
   const ucntrl::TCTRLNREALINC uno('1', 4, "X:", "", 8, 1, 0.0, 10.0, 5.0, 1.0, x);
-  EXPECT_FALSE(lote::TECLASPARAVALOR(uno, 4.0, teclas, error));
-  ASSERT_TRUE(lote::TECLASPARAVALOR(uno, 7.0, teclas, error)) << error;
+  EXPECT_FALSE(alcanzables::TECLASPARAVALOR(uno, 4.0, teclas, error));
+  ASSERT_TRUE(alcanzables::TECLASPARAVALOR(uno, 7.0, teclas, error)) << error;
   EXPECT_EQ(teclas, 2);
 
   double d = 0.5;
   const ucntrl::TDSPLYNREAL pantalla(4, "Dst.Arm.:", "[pu]", 8, 3, d);
-  EXPECT_FALSE(lote::TECLASPARAVALOR(pantalla, 0.5, teclas, error));
+  EXPECT_FALSE(alcanzables::TECLASPARAVALOR(pantalla, 0.5, teclas, error));
 }
 
 // The chart of a --vary run: the oscillograph's frames with their border and
@@ -200,26 +203,26 @@ class TENTORNO {
 };
 
 TEST(GraficoLote, FramesAndCurvePixels) {
-  const std::string lado = std::to_string(lote::LADOGRAFICO);
+  const std::string lado = std::to_string(grafico::LADOGRAFICO);
   const TENTORNO video("KORVEL_VIDEO", "headless");
   const TENTORNO pantalla("KORVEL_SCREEN", lado + "x" + lado);
   traxp::INITIALIZE();
 
-  lote::TGRAFICO g;
+  grafico::TGRAFICO g;
   g.NOMBREX = "Ind.Mod. [pu]";
   g.X = {0.3, 0.6, 0.9};
   g.NOMBRES = {"Dst.Arm. [pu]", "U3/U1 [pu]", "U5/U1 [pu]"};
   g.Y = {{1.2, 0.8, 0.5}, {0.2, 0.2, 0.2}, {0.0, 0.5, 1.0}};
   g.RESOLUCION = {0.001, 0.001, 0.001};
-  lote::DIBUJARGRAFICO(g);
+  grafico::DIBUJARGRAFICO(g);
   ASSERT_TRUE(headless::Active());
-  EXPECT_EQ(headless::Width(), lote::LADOGRAFICO);
+  EXPECT_EQ(headless::Width(), grafico::LADOGRAFICO);
 
   for (int k = 0; k < 3; ++k) {
     const traxp::CUADRO& c = traxp::CANAL[k];
     SCOPED_TRACE("frame " + std::to_string(k));
     // Two rows and two columns; frames 0 and 1 fill the first column.
-    EXPECT_EQ(c.XFP1, k < 2 ? 0 : (lote::LADOGRAFICO - 1) / 2);
+    EXPECT_EQ(c.XFP1, k < 2 ? 0 : (grafico::LADOGRAFICO - 1) / 2);
     // The border in the auxiliary colour, the inside black with the grid.
     EXPECT_EQ(headless::Pixel(c.XP1, c.YP1), traxp::COLORAUXILIAR);
     EXPECT_EQ(headless::Pixel(c.XP2, c.YP2), traxp::COLORAUXILIAR);
@@ -243,11 +246,11 @@ TEST(GraficoLote, FramesAndCurvePixels) {
       const int py = c.YP1 + static_cast<int>((c.Y2 - y) * (c.YP2 - c.YP1) / (c.Y2 - c.Y1));
       return headless::Pixel(px, py);
     };
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(pixel(g.X[i], g.Y[k][i]), lote::COLORCURVA) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(pixel(g.X[i], g.Y[k][i]), grafico::COLORCURVA) << i;
     int curva = 0;
     for (int y = c.YP1; y <= c.YP2; ++y) {
       const int x = c.XP1 + static_cast<int>((0.45 - c.X1) * (c.XP2 - c.XP1) / (c.X2 - c.X1));
-      curva += headless::Pixel(x, y) == lote::COLORCURVA;
+      curva += headless::Pixel(x, y) == grafico::COLORCURVA;
     }
     EXPECT_GE(curva, 1);
   }

@@ -5,6 +5,7 @@
 
 #include "circuits/circuitos.h"
 #include "circuits/esqueleto.h"
+#include "engine/filusr.h"
 #include "engine/variable.h"
 #include "platform/headless.h"
 #include "scope/traxp.h"
@@ -66,10 +67,13 @@ TRESULTADO CORRER(cytipos::EXTPROC run, int barridos, cytipos::EXTPROC paso) {
   R = TRESULTADO{};
   objetivo = barridos;
   alPaso = paso;
-  esqueleto::OBSERVADOR = {nullptr, PASO, BARRIDOCOMPLETO, BARRIDOMEDIDO};
+  static constexpr filusr::TOBSERVADOR observador{.ANTESDEPESCA = PASO,
+                                                  .BARRIDOCOMPLETO = BARRIDOCOMPLETO,
+                                                  .BARRIDOMEDIDO = BARRIDOMEDIDO};
+  filusr::OBSERVAR(observador);
   esqueleto::DETENER = false;
   run();
-  esqueleto::OBSERVADOR = {};
+  filusr::DEJARDEOBSERVAR(observador);
   esqueleto::DETENER = false;
   return R;
 }

@@ -9,6 +9,7 @@
 #include "circuits/cuadrada.h"
 #include "circuits/esqueleto.h"
 #include "corrida.h"
+#include "engine/filusr.h"
 #include "engine/lib_basi.h"
 #include "engine/libep.h"
 #include "engine/variable.h"
@@ -139,6 +140,9 @@ TEST(Esqueleto, TablesOfTheLaterCircuitsPlugIn) {
   EXPECT_FALSE(traxp::CHANELHOLDSTATUS(2));
   EXPECT_EQ(MEM1, nullptr);  // released when the run returns
   EXPECT_EQ(MEM2, nullptr);
+  // The panel took part in this run only, and the runner's observer left
+  // with it: nothing stays in the list to be called in the next run.
+  EXPECT_EQ(filusr::NOBSERVADORES, 0);
 
   // INICIO's parameters.
   EXPECT_EQ(variable::NN, 2);

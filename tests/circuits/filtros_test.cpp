@@ -15,6 +15,7 @@
 #include "circuits/u_simul11.h"
 #include "corrida.h"
 #include "verdad_filtros.h"
+#include "engine/filusr.h"
 #include "engine/variable.h"
 #include "platform/headless.h"
 #include "platform/wingraph.h"
@@ -28,13 +29,12 @@ using namespace verdad_filtros;
 
 // Keys typed one per panel polling pass from the first after-step call, and
 // the memories' mean squares (harmonics 0..30) as every sweep end leaves them:
-// read at the sweep end's restart block, after the FFTs, by a hook put in
-// front of the runner's own.
+// read at the sweep end's restart block, after the FFTs, by an observer of
+// its own beside the runner's.
 std::string teclas;
 size_t tecleadas = 0;
 std::vector<std::vector<double>> espectros;
 double pasoMinimo = 1.0;
-cytipos::EXTPROC medidoDelCorredor = nullptr;
 void MEDIDO() {
   espectros.clear();
   for (size_t k = 1; k <= esqueleto::ACTIVO->MEMORIAS.size(); ++k) {
@@ -44,13 +44,8 @@ void MEDIDO() {
     }
     espectros.push_back(p);
   }
-  if (medidoDelCorredor != nullptr) medidoDelCorredor();
 }
 void PASO() {
-  if (esqueleto::OBSERVADOR.BARRIDOMEDIDO != MEDIDO) {
-    medidoDelCorredor = esqueleto::OBSERVADOR.BARRIDOMEDIDO;
-    esqueleto::OBSERVADOR.BARRIDOMEDIDO = MEDIDO;
-  }
   if (tecleadas < teclas.size() && !wingraph::KeyPressed()) {
     headless::InjectChar(teclas[tecleadas++]);
   }
@@ -61,7 +56,11 @@ corrida::TRESULTADO Correr(cytipos::EXTPROC run, int barridos, const std::string
   tecleadas = 0;
   espectros.clear();
   pasoMinimo = 1.0;
-  return corrida::CORRER(run, barridos, PASO);
+  static constexpr filusr::TOBSERVADOR espectrometro{.BARRIDOMEDIDO = MEDIDO};
+  filusr::OBSERVAR(espectrometro);
+  corrida::TRESULTADO r = corrida::CORRER(run, barridos, PASO);
+  filusr::DEJARDEOBSERVAR(espectrometro);
+  return r;
 }
 
 void Inicial10() {

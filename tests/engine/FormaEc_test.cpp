@@ -104,7 +104,7 @@ TEST_F(Formulation, SeriesInductorsCarryOneCurrent) {
 }
 
 TEST_F(Formulation, SizingPassCountsAndLeavesInicioValues) {
-  filusr::CIRT1 = [] {
+  filusr::GANCHOS.CIRT1 = [] {
     VG(1, 0, 1, 1.0);
     C(1, 2, 1.0);
     R(2, 0, 1.0);
@@ -112,11 +112,11 @@ TEST_F(Formulation, SizingPassCountsAndLeavesInicioValues) {
     C(3, 0, 1.0);
     R(3, 0, 1.0);
   };
-  filusr::CIRT2 = [] {
+  filusr::GANCHOS.CIRT2 = [] {
     libep::LL2P(2, 4, 0, false);
     libep::LL2P(3, 5, 0, false);
   };
-  filusr::INICIO = [] {
+  filusr::GANCHOS.INICIO = [] {
     variable::NN = 5;
     variable::NINDEP = 1;
     variable::X0[1] = 1.0;
@@ -125,7 +125,7 @@ TEST_F(Formulation, SizingPassCountsAndLeavesInicioValues) {
   };
   for (double& x : variable::X0) x = -7.0;
   variable::X[1] = 99.0;  // what the first pass copies over X0[2..12]
-  filusr::INICIO();
+  filusr::GANCHOS.INICIO();
   FormaEc::DIMENCIONE();
   EXPECT_EQ(NX, 3);
   EXPECT_EQ(variable::NDIODOS, 2);

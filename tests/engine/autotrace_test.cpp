@@ -48,9 +48,9 @@ TEST(Autotrace, OneLinePerFormulationAndOneWhenSettled) {
   banco::ReinicieMotor();
   simul2::ALINICIO();
   std::fputs("left from an earlier run\n", simul2::FLOG);
-  filusr::CIRT1 = Cirt1;
-  filusr::CIRT2 = Cirt2;
-  filusr::INICIO = Inicio;
+  filusr::GANCHOS.CIRT1 = Cirt1;
+  filusr::GANCHOS.CIRT2 = Cirt2;
+  filusr::GANCHOS.INICIO = Inicio;
   simul2::PASEO();
   simul2::CERRARFLOG();
 

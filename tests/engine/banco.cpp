@@ -30,10 +30,10 @@ void ReinicieMotor() {
 
 void Estampe(const Red& red) {
   actual = red;
-  filusr::CIRT1 = red.cirt1;
-  filusr::CIRT2 = red.cirt2 != nullptr ? red.cirt2 : filusr::SINACCION;
-  filusr::INICIO = InicioRed;
-  filusr::INICIO();
+  filusr::GANCHOS.CIRT1 = red.cirt1;
+  filusr::GANCHOS.CIRT2 = red.cirt2 != nullptr ? red.cirt2 : filusr::SINACCION;
+  filusr::GANCHOS.INICIO = InicioRed;
+  filusr::GANCHOS.INICIO();
   FormaEc::DIMENCIONE();
   FormaEc::COMPILE();
 }

@@ -250,11 +250,11 @@ void PESCA() {
   banco::ReinicieMotor();
   red = &r;
   pasosPedidos = pasos;
-  filusr::CIRT1 = CIRT1;
-  filusr::CIRT2 = CIRT2;
-  filusr::INICIO = INICIO;
-  filusr::FUNCSR = FUNCSR;
-  filusr::PESCA = PESCA;
+  filusr::GANCHOS.CIRT1 = CIRT1;
+  filusr::GANCHOS.CIRT2 = CIRT2;
+  filusr::GANCHOS.INICIO = INICIO;
+  filusr::GANCHOS.FUNCSR = FUNCSR;
+  filusr::GANCHOS.PESCA = PESCA;
   simul2::PASEO();
   std::printf("ok %d\n", cirt1s - 1);
   std::fflush(stdout);

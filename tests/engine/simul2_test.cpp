@@ -77,9 +77,9 @@ double RLAnalitica(double t) {
 }
 
 void Instale(cytipos::EXTPROC cirt1, cytipos::EXTPROC cirt2, cytipos::EXTPROC inicio) {
-  filusr::CIRT1 = cirt1;
-  filusr::CIRT2 = cirt2;
-  filusr::INICIO = inicio;
+  filusr::GANCHOS.CIRT1 = cirt1;
+  filusr::GANCHOS.CIRT2 = cirt2;
+  filusr::GANCHOS.INICIO = inicio;
 }
 
 double (*analitica)(double) = nullptr;
@@ -122,7 +122,7 @@ TEST_F(Stepping, EulerErrorAgainstAnalyticSolutionsFallsWithTheStep) {
     for (double d : {1.0 / 16, 1.0 / 32, 1.0 / 64}) {
       banco::ReinicieMotor();
       Instale(c.cirt1, c.cirt2, c.inicio);
-      filusr::PESCA = PescaError;
+      filusr::GANCHOS.PESCA = PescaError;
       analitica = c.analitica;
       errorMaximo = 0.0;
       nodosDistintos = 0;
@@ -180,8 +180,8 @@ void InstaleRegistrado(cytipos::EXTPROC cirt1, cytipos::EXTPROC cirt2, cytipos::
   cirt1Real = cirt1;
   cirt2Real = cirt2;
   Instale(Cirt1Contado, Cirt2Vigilado, inicio);
-  filusr::PESCA = PescaRegistro;
-  filusr::FUNCSR = FuncsrRegistro;
+  filusr::GANCHOS.PESCA = PescaRegistro;
+  filusr::GANCHOS.FUNCSR = FuncsrRegistro;
 }
 
 // The law switches at ts = 4h, a step boundary: the step that ends there is
@@ -218,6 +218,13 @@ TEST_F(Stepping, SwitchChangeBisectsTowardsTheInstantThenRestartsAtTheNewBound) 
   // Sizing, two passes at the start (false, then true), and at the change
   // the old state again at the new time, then the new one.
   EXPECT_EQ(formulaciones, 5);
+  // The engine's own counts, from the same geometry: every PESCA but the
+  // first follows an accepted step (the one at the instant, taken at DTMIN,
+  // included); the halvings are the rejected tries but the last, which was
+  // already at DTMIN; the formulations are all but the sizing pass.
+  EXPECT_EQ(simul2::CUENTAS.ACEPTADOS, static_cast<int64_t>(esperado.size()) - 1);
+  EXPECT_EQ(simul2::CUENTAS.RECHAZADOS, static_cast<int64_t>(halvings.size()) - 1);
+  EXPECT_EQ(simul2::CUENTAS.FORMULACIONES, 4);
   EXPECT_FALSE(DX0[1]);
   EXPECT_TRUE(referenciaSiempreCero);
 }
@@ -293,25 +300,25 @@ TEST_F(Stepping, RejectedStepsHalveAndAcceptedStepsGrowUpToTheBound) {
 }
 
 TEST_F(Stepping, CircuitWithoutStatesFollowsSourcesAndSwitches) {
-  filusr::CIRT1 = [] {
+  filusr::GANCHOS.CIRT1 = [] {
     VG(1, 0, 1, 1.0);
     R(1, 2, 1.0);
     R(2, 0, 1.0);
     R(3, 0, 1.0);
     R(4, 0, 1.0);
   };
-  filusr::CIRT2 = [] { libep::LL2P(2, 3, 4, std::fmod(T, 0.3) < 0.15); };
-  filusr::INICIO = [] {
+  filusr::GANCHOS.CIRT2 = [] { libep::LL2P(2, 3, 4, std::fmod(T, 0.3) < 0.15); };
+  filusr::GANCHOS.INICIO = [] {
     NN = 4;
     NINDEP = 1;
     TINICIAL = 0.0;
     TFINAL = 1.0;
     DTMAX0 = 0.01;
   };
-  filusr::FUNCSR = [](double t) { RF[1] = 1.0 + t; };
+  filusr::GANCHOS.FUNCSR = [](double t) { RF[1] = 1.0 + t; };
   static int cerradas, abiertas;
   cerradas = abiertas = 0;
-  filusr::PESCA = [] {
+  filusr::GANCHOS.PESCA = [] {
     // Node 3 joins node 2 (halving its load) or node 4.
     EXPECT_EQ(V[1], RF[1]);
     EXPECT_NEAR(V[2], RF[1] / (DX0[1] ? 3.0 : 2.0), 1e-12) << "T = " << T;
@@ -325,19 +332,19 @@ TEST_F(Stepping, CircuitWithoutStatesFollowsSourcesAndSwitches) {
 }
 
 TEST_F(Stepping, ZeroStepLeavesTheStatesBitForBit) {
-  filusr::CIRT1 = [] {
+  filusr::GANCHOS.CIRT1 = [] {
     VG(1, 0, 1, 3.0);
     R(1, 2, 0.3);
     C(2, 0, 0.7);
     L(2, 3, 0.1);
     R(3, 0, 1.1);
   };
-  filusr::FUNCSR = [](double t) { RF[1] = std::sin(t); };
-  filusr::INICIO = [] {
+  filusr::GANCHOS.FUNCSR = [](double t) { RF[1] = std::sin(t); };
+  filusr::GANCHOS.INICIO = [] {
     NN = 3;
     NINDEP = 1;
   };
-  filusr::INICIO();
+  filusr::GANCHOS.INICIO();
   FormaEc::DIMENCIONE();
   FormaEc::OBTENERECUACIONES();
   T = 0.37;
@@ -511,7 +518,7 @@ void CapacidadInicio() {
 
 TEST_F(Stepping, CircuitAtTheCapacitiesFormulatesAndSteps) {
   Instale(CapacidadCirt1, CapacidadCirt2, CapacidadInicio);
-  filusr::FUNCSR = [](double t) {
+  filusr::GANCHOS.FUNCSR = [](double t) {
     for (int l = 1; l <= 7; ++l) RF[l] = std::sin(2 * std::acos(-1.0) * 50 * t + l);
   };
   static int pescas;
@@ -519,7 +526,7 @@ TEST_F(Stepping, CircuitAtTheCapacitiesFormulatesAndSteps) {
   pescas = 0;
   vMax = 0.0;
   nodosDistintos = 0;
-  filusr::PESCA = [] {
+  filusr::GANCHOS.PESCA = [] {
     ++pescas;
     for (int k = 9; k < 9 + kFases; ++k) vMax = std::max(vMax, std::fabs(V[k]));
     CuenteNodosDistintos();

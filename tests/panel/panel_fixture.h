@@ -34,11 +34,10 @@ class PanelTest : public ::testing::Test {
     headless::ResetMouse();
     headless::SetForeground(true);
     filusr::INITIALIZE();
+    filusr::DEJARDEOBSERVAR(ucntrl::OBSERVADOR);
     ucntrl::INITIALIZE();
     ucntrl::CONTROLES.INIT();
     ucntrl::DISPLAYS.INIT();
-    ucntrl::USRINICIO = nullptr;
-    ucntrl::USRPESCA = nullptr;
     ucntrl::ALPASAR = nullptr;
   }
 

@@ -1,4 +1,4 @@
-// Panel set-up and polling: hook wrapping, buttons, the refresh cadence, keys
+// Panel set-up and polling: the panel as the run's observer, buttons, the refresh cadence, keys
 // and mouse through the platform's input buffers, pause and credits.
 #include <atomic>
 #include <chrono>
@@ -26,9 +26,9 @@ class Polling : public PanelTest {
   void SetUp() override {
     PanelTest::SetUp();
     inicios = pescas = fines = acciones = 0;
-    filusr::INICIO = MiInicio;
-    filusr::PESCA = MiPesca;
-    filusr::FIN = MiFin;
+    filusr::GANCHOS.INICIO = MiInicio;
+    filusr::GANCHOS.PESCA = MiPesca;
+    filusr::GANCHOS.FIN = MiFin;
   }
   static TCTRLBOTON* Boton(std::size_t i) { return dynamic_cast<TCTRLBOTON*>(CONTROLES.LISTA.at(i).get()); }
 };
@@ -38,13 +38,13 @@ constexpr int CREDITOS_X = 1023 - 78, CREDITOS_Y = 35;
 constexpr int PAUSA_X = 1023 - 108, PAUSA_Y = 767 - 94;
 constexpr int SALIR_X = 1023 - 42, SALIR_Y = 767 - 94;
 
-TEST_F(Polling, InitWrapsTheHooksAndCreatesTheButtons) {
+TEST_F(Polling, InitObservesTheRunAndCreatesTheButtons) {
   Fill(5);
   INIT();
-  EXPECT_EQ(filusr::PESCA, &UCNTRLPESCA);
-  EXPECT_EQ(filusr::INICIO, &UCNTRLINICIO);
-  EXPECT_EQ(USRPESCA, &MiPesca);
-  EXPECT_EQ(USRINICIO, &MiInicio);
+  ASSERT_EQ(filusr::NOBSERVADORES, 1);
+  EXPECT_EQ(filusr::OBSERVADORES[0], &OBSERVADOR);
+  EXPECT_EQ(filusr::GANCHOS.PESCA, &MiPesca);
+  EXPECT_EQ(filusr::GANCHOS.INICIO, &MiInicio);
   EXPECT_EQ(headless::Pixel(1, 1), 6);
   EXPECT_EQ(headless::Pixel(1023 - 80, 400), 1);
 
@@ -79,16 +79,16 @@ TEST_F(Polling, InitWrapsTheHooksAndCreatesTheButtons) {
   EXPECT_EQ(x, 610);
   EXPECT_EQ(y, 447);
 
-  // A second set-up replaces the lists and does not wrap its own wrappers.
+  // A second set-up replaces the lists and does not add the panel twice.
   CONTROLES.INSERT(new TCTRLTEXTO(1, "vieja"));
   INIT();
   EXPECT_EQ(CONTROLES.LISTA.size(), 3u);
-  EXPECT_EQ(USRPESCA, &MiPesca);
-  EXPECT_EQ(USRINICIO, &MiInicio);
-  filusr::INICIO();
-  filusr::PESCA();
+  EXPECT_EQ(filusr::NOBSERVADORES, 1);
+  filusr::INICIAR();
+  filusr::DESPUESDEPASO();
   EXPECT_EQ(inicios, 1);
   EXPECT_EQ(pescas, 1);
+  filusr::DEJARDEOBSERVAR(OBSERVADOR);
 }
 
 TEST_F(Polling, StartUpHookPaintsControlsDisplaysAndCaption) {
@@ -99,7 +99,7 @@ TEST_F(Polling, StartUpHookPaintsControlsDisplaysAndCaption) {
   const int x1 = wg::GetMaxY() + 3 * wg::TextWidth("M");
   const int W = wg::GetMaxX(), H = wg::GetMaxY();
   EXPECT_EQ(Count(COLORTEXTO, x1, 112, W - 12, 128), 0);
-  filusr::INICIO();
+  filusr::INICIAR();
   EXPECT_EQ(inicios, 1);
   EXPECT_GT(Count(COLORTEXTO, x1, 112, W - 12, 128), 20);   // row 1
   EXPECT_GT(Count(COLORTEXTO, x1, 240, W - 12, 256), 20);   // row 5
@@ -118,20 +118,20 @@ TEST_F(Polling, FirstPassSeesAMoveFrom100To0AndQuietPassesDrawNothing) {
   std::vector<TMOUSEEVENT> eventos;
   double v = 1.0, d = 3.0;
   std::int32_t n = 4;
-  USRPESCA = MiPesca;
+  filusr::OBSERVAR(OBSERVADOR);  // the circuit's PESCA, then the poll
   INSERT(new Grabador(&eventos));
   INSERT(new TCTRLBOTON(200, 200, 260, 212, " B", Accion));
   INSERT(new TCTRLTEXTO(1, "Etiqueta"));
   INSERT(new TCTRLNREALINC('a', 2, "a", "", 4, 1, 0.0, 9.0, 0.0, 1.0, v));
   INSERT(new TCTRLNENTERO('b', 3, "b", "", 4, 0, 9, 0, 1, n));
   INSERTDISPLAY(new TDSPLYNREAL(4, "d", "", 4, 1, d));
-  UCNTRLPESCA();
+  filusr::DESPUESDEPASO();
   EXPECT_EQ(pescas, 1);
   EXPECT_EQ(eventos, (std::vector<TMOUSEEVENT>{ARRIVO, MOVIMIENTO}));
   EXPECT_EQ(XX, 0);
   EXPECT_EQ(YY, 0);
   const std::string antes = headless::Snapshot();
-  for (int i = 0; i < 120; ++i) UCNTRLPESCA();  // includes two display refresh offers
+  for (int i = 0; i < 120; ++i) filusr::DESPUESDEPASO();  // includes two display refresh offers
   EXPECT_EQ(pescas, 121);
   EXPECT_EQ(eventos.size(), 2u);
   EXPECT_TRUE(antes == headless::Snapshot());
@@ -398,7 +398,7 @@ class Pausa : public Polling {
     INSERT(new Guardian);
     // The pause button held down: the pause starts at its release.
     PulsarPausa();
-    UCNTRLPESCA();
+    filusr::DESPUESDEPASO();
     EXPECT_TRUE(Boton(1)->APRETADO);
     EXPECT_FALSE(PAUSA);
     pescas = 0;
@@ -408,7 +408,7 @@ class Pausa : public Polling {
 TEST_F(Pausa, KeysAndTheExitButtonActWhileThePauseHolds) {
   // Release (pause on), F, note, press and release exit, note, press and release pause (off).
   headless::InjectText("RFQXYQPR");
-  ASSERT_NO_THROW(UCNTRLPESCA());
+  ASSERT_NO_THROW(filusr::DESPUESDEPASO());
   EXPECT_EQ(pescas, 1);  // all within one after-step call
   EXPECT_EQ(notas, (std::vector<Nota>{{true, 2.0}, {true, 2.0}}));
   EXPECT_EQ(fines, 1);
@@ -418,7 +418,7 @@ TEST_F(Pausa, KeysAndTheExitButtonActWhileThePauseHolds) {
   EXPECT_FALSE(Boton(2)->APRETADO);
   // The next step polls once and goes on.
   headless::InjectText("F");
-  UCNTRLPESCA();
+  filusr::DESPUESDEPASO();
   EXPECT_EQ(variable, 3.0);
   EXPECT_EQ(pescas, 2);
 }
@@ -432,7 +432,7 @@ TEST_F(Pausa, CreditsOpenedDuringAPauseLeaveItOn) {
   });
   // Release (pause on), press and release the credits button.
   headless::InjectText("RCD");
-  ASSERT_NO_THROW(UCNTRLPESCA());
+  ASSERT_NO_THROW(filusr::DESPUESDEPASO());
   usuario.join();
   EXPECT_TRUE(visto);
   EXPECT_EQ(pescas, 1);

@@ -18,9 +18,9 @@ class Ritmo : public PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
-    filusr::INICIO = [] {};
-    filusr::PESCA = [] {};
-    filusr::FIN = [] {};
+    filusr::GANCHOS.INICIO = [] {};
+    filusr::GANCHOS.PESCA = [] {};
+    filusr::GANCHOS.FIN = [] {};
     ritmo::FIJAR(ritmo::MAXIMO);
   }
   void TearDown() override {

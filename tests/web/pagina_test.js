@@ -188,13 +188,15 @@ test('the launcher comes up with the window title Korvel', async () => {
 test('the guides are linked from the page and served with it, rendered', async () => {
   const links = await browser.evaluate(`Array.from(document.querySelectorAll('#guias a')).map((a) => a.getAttribute('href'))`);
   assert.deepEqual(links, ['guia.html', 'guide.html', 'gallery.html']);
-  for (const [page, heading] of [['guia.html', 'Guía de uso de Korvel'], ['guide.html', 'Korvel user guide']]) {
+  // Each guide shows the screens in its own language.
+  for (const [page, heading, shot] of [['guia.html', 'Guía de uso de Korvel', 'img/sim01.png'],
+    ['guide.html', 'Korvel user guide', 'img/en/sim01.png']]) {
     const html = await browser.evaluate(`fetch('${page}').then((r) => r.ok ? r.text() : 'status ' + r.status)`);
     assert.ok(html.includes('<h1'), `${page}: ${html.slice(0, 80)}`);
     assert.ok(html.includes(heading), `${page} has no heading "${heading}"`);
     assert.ok(html.includes('<table>'), `${page}: the keys' table is not rendered`);
-    assert.ok(html.includes('src="img/sim01.png"'), `${page}: no screenshot`);
-    const picture = await browser.evaluate(`fetch('img/sim01.png').then((r) => r.status)`);
+    assert.ok(html.includes(`src="${shot}"`), `${page}: no screenshot ${shot}`);
+    const picture = await browser.evaluate(`fetch('${shot}').then((r) => r.status)`);
     assert.equal(picture, 200);
   }
 });
@@ -292,14 +294,35 @@ test('circuit 07 builds its table and runs where it is built', async (t) => {
 
 // ?lang=en: the page starts in English; circuit 01's panel reads pixel for
 // pixel as korvel-batch --lang en draws it, and differs from the Spanish one.
+// A checksum of a box of the launcher's canvas, to compare two launchers.
+function launcherBox(x0, y0, x1, y1) {
+  return browser.evaluate(`(() => {
+    const d = document.getElementById('form').getContext('2d').getImageData(${x0}, ${y0}, ${x1 - x0}, ${y1 - y0}).data;
+    let h = 0; for (let i = 0; i < d.length; i++) h = (h * 31 + d[i]) >>> 0;
+    return h; })()`);
+}
+
 test('the page in English', async () => {
+  // The launcher: its title, lines and language button in English, the
+  // circuits' buttons as they are; the page's own words too.
+  const boxes = [[25, 10, 289, 50], [175, 55, 270, 90], [30, 95, 100, 125]];
+  await openLauncher(base + '/?lang=es');
+  const spanish = [];
+  for (const b of boxes) spanish.push(await launcherBox(...b));
   await openLauncher(base + '/?lang=en');
+  const english = [];
+  for (const b of boxes) english.push(await launcherBox(...b));
+  assert.notEqual(english[0], spanish[0], 'the title is the Spanish one');
+  assert.notEqual(english[1], spanish[1], 'the language button is the Spanish one');
+  assert.equal(english[2], spanish[2], 'the button Sim01 changed');
+  assert.equal(await browser.evaluate(`document.getElementById('enlace-boton').textContent`), 'Link to this setting');
+  assert.equal(await browser.evaluate('document.documentElement.lang'), 'en');
   await clickLauncher(85, 108);  // Sim01
   await browser.waitFor('window.korvel.sweeps >= 4', 120, 'four sweeps');
   const pic = await screen(browser);
-  const english = desktop(1, 3, null, [], 'en');
-  assert.ok(panelDifference(english, desktop(1, 3)) > 0, 'the English panel is the Spanish one');
-  assert.equal(panelDifference(pic, english), 0, 'the panel differs from korvel-batch --lang en');
+  const batch = desktop(1, 3, null, [], 'en');
+  assert.ok(panelDifference(batch, desktop(1, 3)) > 0, 'the English panel is the Spanish one');
+  assert.equal(panelDifference(pic, batch), 0, 'the panel differs from korvel-batch --lang en');
   const starts = await browser.evaluate('window.korvel.starts');
   await browser.key('S');
   await browser.waitFor(`window.korvel.starts > ${starts} && window.korvel.launcherShown`, 30, 'the launcher again');
@@ -378,11 +401,14 @@ test('a link with a setting opens its circuit with those panel values, as korvel
 
 test('a link that cannot be followed shows why, naming the values, and the launcher; nothing runs', async () => {
   const cases = [
-    ['?c=07&u=0.33', ['U) u1 [p.u.] does not take 0.33', 'in steps of 0.05 within 0.1 to 0.75', '0.3 and 0.35']],
-    ['?c=07&u=0.45&z=3', ['no panel parameter has the key Z', 'U) u1 [p.u.]', 'M) M-1 [u]']],
-    ['?c=01&ritmo=2x', ['ritmo=2x no es un ritmo', '1/10, 1/100']],
-    ['?c=03', ['c=03 no es un circuito']],
-    ['?f=30', ['necesitan el circuito']],
+    ['?c=07&u=0.33&lang=es', ['U) u1 [p.u.] does not take 0.33', 'in steps of 0.05 within 0.1 to 0.75', '0.3 and 0.35']],
+    ['?c=07&u=0.45&z=3&lang=es', ['no panel parameter has the key Z', 'U) u1 [p.u.]', 'M) M-1 [u]']],
+    ['?c=01&ritmo=2x&lang=es', ['ritmo=2x no es un ritmo', '1/10, 1/100']],
+    ['?c=03&lang=es', ['c=03 no es un circuito']],
+    ['?f=30&lang=es', ['necesitan el circuito']],
+    // In English the reason is English, the panel's labels too.
+    ['?c=01&ritmo=2x&lang=en', ['the link cannot be followed: ritmo=2x is not a pace']],
+    ['?c=07&u=0.45&z=3&lang=en', ['M) M-1 [-]', 'Q) MODE']],
   ];
   for (const [search, parts] of cases) {
     await go(base + '/' + search);

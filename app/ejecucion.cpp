@@ -1,0 +1,352 @@
+#include "ejecucion.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <iostream>
+#include <sstream>
+
+#include "alcanzables.h"
+#include "archivos.h"
+#include "circuits/circuitos.h"
+#include "circuits/esqueleto.h"
+#include "engine/filusr.h"
+#include "engine/horrores.h"
+#include "engine/simul2.h"
+#include "engine/variable.h"
+#include "panel/ajuste.h"
+#include "panel/ucntrl.h"
+#include "platform/headless.h"
+#include "platform/wingraph.h"
+#include "scope/traxp.h"
+
+namespace ejecucion {
+
+namespace {
+
+using ajuste::AJUSTABLES;
+using ajuste::TAJUSTABLE;
+using archivos::ESCRIBIRARCHIVO;
+using archivos::ESCRIBIRCONMOTIVO;
+using archivos::ESCRIBIRTODO;
+using archivos::GUARDARPNG;
+using archivos::NOESCRITO;
+
+struct TESTADO {
+  const argumentos::OPCIONES* OPC = nullptr;
+  std::vector<argumentos::TFIJAR> FIJAR;     // applied before the first sweep, in order
+  const argumentos::TVARIAR* VARIAR = nullptr;  // every value checked before the first sweep
+  const double* VARIADO = nullptr;  // a --vary point: the value it sets, typed after the --set ones
+  int TUBO = -1;                 // a --vary point: where it sends its result
+  bool PNGESCRITO = false;
+  bool CSVESCRITO = false;
+  std::deque<char> PENDIENTES;   // keys not yet handed to the keyboard buffer
+  int BARRIDO = 0;               // completed sweeps
+  int MINIMO = 0;                // sweeps to run at least
+  bool ASENTAR = false;          // go on until the displays settle
+  int ULTIMATECLA = 0;           // the sweep in which the last key was handed over
+  bool PROLONGADO = false;       // keys were left at the sweep that should have been the last
+  bool FINAL = false;            // this sweep end is the last one
+  bool ASENTADO = true;
+  std::vector<std::vector<double>> HISTORIA;  // displays at each sweep end, the last three
+  std::chrono::steady_clock::time_point INICIO;
+  TRESUMEN RESUMEN;
+  bool FALLOARCHIVO = false;
+  bool FIJADO = false;
+  std::string ERRORUSO;  // a --set or --vary value the panel cannot take
+  std::string NOTA;
+  // The steady start: the search runs sweeps of its own before sweep 1.
+  bool BUSCANDO = false;
+  estable::TBUSQUEDA BUSQUEDA;
+};
+
+TESTADO E;
+
+void ENCOLAR(int barrido) {
+  const auto t = E.OPC->TECLAS.find(barrido);
+  if (t != E.OPC->TECLAS.end()) {
+    for (char c : t->second) E.PENDIENTES.push_back(c);
+  }
+}
+
+// The displays as the search for the steady state reads them.
+std::vector<estable::TDISPLAY> DISPLAYSESTABLE() {
+  std::vector<estable::TDISPLAY> lista;
+  for (const auto& p : ucntrl::DISPLAYS.LISTA) {
+    const auto* d = dynamic_cast<const ucntrl::TDSPLYNREAL*>(p.get());
+    if (d == nullptr) continue;
+    const int decimales = d->DECIMALES;
+    lista.push_back({*d->PVAR, decimales >= 0 ? 0.5 * std::pow(10.0, -decimales)
+                                              : 0.025 * std::fabs(*d->PVAR)});
+  }
+  return lista;
+}
+
+// The search is over: sweep 1 starts now. A --vary without --sweeps then
+// needs a single sweep, unless keys follow (they may start a transient of
+// their own, so the displays settle as before) or the circuit has no states
+// (its displays settle as they always did, every sweep being periodic).
+void TERMINARBUSQUEDA() {
+  E.BUSCANDO = false;
+  ENCOLAR(1);
+  if (E.ASENTAR && E.OPC->TECLAS.empty() &&
+      E.BUSQUEDA.METODO() != estable::TMETODO::SINESTADOS) {
+    E.ASENTAR = false;
+    E.MINIMO = 1;
+  }
+}
+
+// Before the circuit's start-up: the panel exists by the first call, and
+// the circuit's own start-up then sees the values set.
+void INICIOLOTE() {
+  if (E.FIJADO) return;
+  E.FIJADO = true;
+  E.ERRORUSO = alcanzables::FIJARCONTROLES(E.FIJAR, E.VARIAR, E.VARIADO, E.OPC->CIRCUITO);
+  // A run that cannot go on only finishes its first sweep, without drawing.
+  if (!E.ERRORUSO.empty()) wingraph::SetNullDrawing(true);
+}
+
+// Runs before the panel's polling pass of the same step, so a key handed over
+// here is read in that pass; one at a time, so the ring never overflows.
+void PASO() {
+  if (!E.ERRORUSO.empty() || E.FINAL) return;
+  if (E.BUSCANDO) {
+    E.BUSQUEDA.PASO();
+    if (!E.BUSQUEDA.TERMINADA()) return;
+    TERMINARBUSQUEDA();
+  }
+  if (!E.PENDIENTES.empty() && !wingraph::KeyPressed()) {
+    headless::InjectChar(E.PENDIENTES.front());
+    E.PENDIENTES.pop_front();
+    E.ULTIMATECLA = E.BARRIDO + 1;
+  }
+}
+
+// Whether this sweep end is the last as far as the sweep count and the key
+// script go. Every scripted key is typed: when keys are left at the sweep
+// that should have been the last, the run goes on until they are typed and
+// one whole sweep has run after the last of them.
+bool FINALDEGUION() {
+  const bool quedan = !E.PENDIENTES.empty() || wingraph::KeyPressed();
+  if (E.BARRIDO < E.MINIMO) return false;
+  if (quedan) {
+    E.PROLONGADO = true;
+    return false;
+  }
+  return !E.PROLONGADO || E.BARRIDO > E.ULTIMATECLA;
+}
+
+void BARRIDOCOMPLETO() {
+  if (E.BUSCANDO && E.ERRORUSO.empty()) return;  // the search's sweeps are not counted
+  ++E.BARRIDO;
+  if (!E.ERRORUSO.empty()) return;
+  E.FINAL = FINALDEGUION();
+  if (E.FINAL && !E.OPC->PNG.empty()) {
+    const std::string motivo = ESCRIBIRCONMOTIVO(E.OPC->PNG, GUARDARPNG);
+    E.PNGESCRITO = motivo.empty();
+    if (!E.PNGESCRITO) {
+      NOESCRITO(E.OPC->PNG, motivo);
+      E.FALLOARCHIVO = true;
+    }
+  }
+  ENCOLAR(E.BARRIDO + 1);
+}
+
+// A display has settled when its change over the last sweep is below half a
+// unit of the last digit the panel shows and, if the changes shrink from
+// sweep to sweep (a decaying transient), so is the change still to come when
+// they keep shrinking by the same ratio; changes that do not shrink (the
+// jitter of the adaptive step) must stay below a tenth of that.
+bool ASENTADO() {
+  const std::size_t n = E.HISTORIA.size();
+  if (n < 3) return false;
+  const std::vector<double>& a = E.HISTORIA[n - 3];
+  const std::vector<double>& b = E.HISTORIA[n - 2];
+  const std::vector<double>& c = E.HISTORIA[n - 1];
+  for (std::size_t i = 0; i < c.size(); ++i) {
+    if (std::isnan(c[i]) && std::isnan(b[i])) continue;
+    const auto* d = dynamic_cast<const ucntrl::TDSPLYNREAL*>(ucntrl::DISPLAYS.LISTA[i].get());
+    const int decimales = d != nullptr ? d->DECIMALES : 3;
+    const double media =
+        decimales >= 0 ? 0.5 * std::pow(10.0, -decimales) : 0.025 * std::fabs(c[i]);
+    const double d1 = std::fabs(c[i] - b[i]);
+    const double d0 = std::fabs(b[i] - a[i]);
+    if (d1 == 0.0) continue;
+    if (!(d1 <= media)) return false;
+    if (d1 < d0) {
+      // Shrinking, as a decaying transient does: what is still to come.
+      const double r = d1 / d0;
+      if (!(d1 * r / (1.0 - r) <= media)) return false;
+    } else if (!(d1 <= 0.1 * media)) {
+      // Not shrinking: only a jitter far below the last digit counts as settled.
+      return false;
+    }
+  }
+  return true;
+}
+
+// Memory contents oldest first, then the spectrum from the last FFT.
+void ESCRIBIRCSV(std::ostream& csv) {
+  csv << "memory,section,index,x,value\n";
+  csv.precision(10);
+  for (const esqueleto::TMEMORIACIRCUITO& m : esqueleto::ACTIVO->MEMORIAS) {
+    const memorias::TMEMORIA& mem = **m.MEMORIA;
+    for (int j = 0; j < mem.N; ++j) {
+      const int k = (mem.IS_ - 1 + j) % mem.N + 1;
+      const double t = mem.TS - mem.DT * (mem.N - j);
+      csv << m.NOMBRE << ",window," << j + 1 << "," << t << "," << mem.PV[k] << "\n";
+    }
+    for (int k = 0; k <= mem.N / 2; ++k) {
+      csv << m.NOMBRE << ",spectrum," << k << "," << k / mem.LONGBARRIDO << ","
+          << std::sqrt(mem.POTENCIAARMONICA(k)) << "\n";
+    }
+  }
+}
+
+void BARRIDOMEDIDO() {
+  if (!E.ERRORUSO.empty()) {
+    esqueleto::DETENER = true;
+    return;
+  }
+  if (E.BUSCANDO) {
+    if (E.BUSQUEDA.BARRIDO(DISPLAYSESTABLE())) TERMINARBUSQUEDA();
+    return;
+  }
+  if (E.ASENTAR) {
+    std::vector<double> valores;
+    for (const auto& p : ucntrl::DISPLAYS.LISTA) {
+      const auto* d = dynamic_cast<const ucntrl::TCTRLNREALINC*>(p.get());
+      valores.push_back(d != nullptr ? *d->PVAR : NAN);
+    }
+    E.HISTORIA.push_back(std::move(valores));
+    if (E.HISTORIA.size() > 3) E.HISTORIA.erase(E.HISTORIA.begin());
+    if (E.FINAL) {
+      E.ASENTADO = ASENTADO();
+      if (!E.ASENTADO && E.BARRIDO < argumentos::BARRIDOSMAXIMOS) E.FINAL = false;
+    }
+  }
+  if (!E.FINAL) return;
+  const auto ahora = std::chrono::steady_clock::now();
+  TRESUMEN& r = E.RESUMEN;
+  r.BARRIDOS = E.BARRIDO;
+  r.TIEMPOSIMULADO = (E.BARRIDO + E.BUSQUEDA.BARRIDOS()) * (variable::TFINAL - variable::TINICIAL);
+  r.TIEMPOREAL = std::chrono::duration<double>(ahora - E.INICIO).count();
+  r.FORMULACIONES = simul2::CUENTAS.FORMULACIONES;
+  r.ACEPTADOS = simul2::CUENTAS.ACEPTADOS;
+  r.RECHAZADOS = simul2::CUENTAS.RECHAZADOS;
+  // A --vary says how its points started in its heading; a point's own note
+  // only when it had to fall back.
+  const estable::TMETODO metodo = E.BUSQUEDA.METODO();
+  if (E.VARIAR == nullptr ? E.OPC->ESTABLE
+                          : metodo != estable::TMETODO::PUNTOFIJO &&
+                                metodo != estable::TMETODO::SINESTADOS) {
+    E.NOTA = E.BUSQUEDA.NOTA();
+  }
+  if (E.PROLONGADO) {
+    E.NOTA += std::string(E.NOTA.empty() ? "" : "; ") + "the scripted keys did not all fit in " +
+              std::to_string(E.MINIMO) + (E.MINIMO == 1 ? " sweep" : " sweeps") +
+              "; the run went on to sweep " + std::to_string(E.BARRIDO) +
+              ", one whole sweep after the last key was typed (sweep " +
+              std::to_string(E.ULTIMATECLA) + ")";
+  }
+  if (E.ASENTAR && !E.ASENTADO) {
+    E.NOTA += std::string(E.NOTA.empty() ? "" : "; ") + "the displays had not settled after " +
+              std::to_string(E.BARRIDO) + " sweeps";
+  }
+  if (!E.OPC->CSV.empty()) {
+    std::ostringstream csv;
+    ESCRIBIRCSV(csv);
+    const std::string motivo = ESCRIBIRCONMOTIVO(
+        E.OPC->CSV, [&](const std::string& ruta) { return ESCRIBIRARCHIVO(ruta, csv.str()); });
+    E.CSVESCRITO = motivo.empty();
+    if (!E.CSVESCRITO) {
+      NOESCRITO(E.OPC->CSV, motivo);
+      E.FALLOARCHIVO = true;
+    }
+  }
+  esqueleto::DETENER = true;
+}
+
+// The circuit's own end (a scripted exit key) cuts the run short: what it
+// was asked to write and has not is said, and the exit code is 1. A --vary
+// point tells its parent instead, which names the files.
+int FINLOTE() {
+  if (E.TUBO >= 0) {
+    ESCRIBIRTODO(E.TUBO, "F\n");
+    return 1;
+  }
+  std::string faltan;
+  for (const auto& [archivo, escrito] : {std::pair{E.OPC->PNG, E.PNGESCRITO},
+                                         std::pair{E.OPC->CSV, E.CSVESCRITO}}) {
+    if (!archivo.empty() && !escrito) faltan += (faltan.empty() ? "" : ", ") + archivo;
+  }
+  if (faltan.empty()) return 0;
+  std::cerr << "korvel-batch: the circuit ended by its exit key before " << faltan
+            << (faltan.find(", ") == std::string::npos ? " was" : " were") << " written\n";
+  return 1;
+}
+
+}  // namespace
+
+TRESULTADO CORRER(const argumentos::OPCIONES& opciones,
+                  const std::vector<argumentos::TFIJAR>& fijar,
+                  const argumentos::TVARIAR* variar, const double* variado, int tubo) {
+  E = TESTADO{};
+  E.OPC = &opciones;
+  E.FIJAR = fijar;
+  E.VARIAR = variar;
+  E.VARIADO = variado;
+  E.TUBO = tubo;
+  E.ASENTAR = variar != nullptr && !opciones.BARRIDOSDADOS;
+  E.MINIMO = opciones.BARRIDOS;
+  if (E.ASENTAR) {
+    E.MINIMO = argumentos::BARRIDOSMINIMOS;
+    if (!opciones.TECLAS.empty()) E.MINIMO = std::max(E.MINIMO, opciones.TECLAS.rbegin()->first);
+  }
+  static constexpr filusr::TOBSERVADOR observador{.ANTESDEINICIO = INICIOLOTE,
+                                                  .ANTESDEPESCA = PASO,
+                                                  .BARRIDOCOMPLETO = BARRIDOCOMPLETO,
+                                                  .BARRIDOMEDIDO = BARRIDOMEDIDO,
+                                                  .FIN = FINLOTE};
+  filusr::OBSERVAR(observador);
+  esqueleto::DETENER = false;
+  E.BUSCANDO = opciones.ESTABLE || variar != nullptr;
+  // The key script starts with sweep 1, after the search.
+  if (!E.BUSCANDO) ENCOLAR(1);
+
+  // The run opens the surface itself; opening it first changes nothing but
+  // lets null drawing start before the first frame is drawn.
+  traxp::INICIEGR();
+  wingraph::SetNullDrawing(opciones.SINDIBUJO);
+
+  E.INICIO = std::chrono::steady_clock::now();
+  circuitos::BUSCAR(opciones.CIRCUITO)->RUN();
+  filusr::DEJARDEOBSERVAR(observador);
+  return {E.RESUMEN, E.ASENTADO, E.BUSQUEDA.METODO(), E.BUSQUEDA.BARRIDOS(), E.NOTA,
+          E.ERRORUSO, E.FALLOARCHIVO};
+}
+
+void INFORMAR(std::ostream& salida, int circuito, const TRESULTADO& resultado) {
+  const TRESUMEN& r = resultado.RESUMEN;
+  char linea[160];
+  std::snprintf(linea, sizeof linea, "circuit %02d, %d sweeps\n", circuito, r.BARRIDOS);
+  salida << linea;
+  for (const TAJUSTABLE& a : AJUSTABLES()) {
+    salida << "control " << a.CONTROL->LETRACONTROL << ") "
+           << horrores::CP850ToUTF8(a.CONTROL->LINEA()) << "\n";
+  }
+  for (const auto& p : ucntrl::DISPLAYS.LISTA) {
+    salida << "display " << horrores::CP850ToUTF8(p->LINEA()) << "\n";
+  }
+  const double razon = r.TIEMPOREAL > 0.0 ? r.TIEMPOSIMULADO / r.TIEMPOREAL : 0.0;
+  std::snprintf(linea, sizeof linea,
+                "simulated time: %.6f s\nwall time: %.6f s\nratio: %.1f\n"
+                "accepted steps: %lld\nrejected steps: %lld\nformulations: %lld\n",
+                r.TIEMPOSIMULADO, r.TIEMPOREAL, razon, static_cast<long long>(r.ACEPTADOS),
+                static_cast<long long>(r.RECHAZADOS), static_cast<long long>(r.FORMULACIONES));
+  salida << linea;
+  if (!resultado.NOTA.empty()) salida << "note: " << resultado.NOTA << "\n";
+}
+
+}  // namespace ejecucion
