@@ -210,12 +210,24 @@ void BEE() {
 namespace {
 
 // x * 0 is 0 for every finite x and NaN otherwise, so one sum tells whether
-// all states and node voltages are finite without a branch per value.
+// all states and node voltages are finite without a branch per value. The
+// sum is taken two values at a time: which values meet in which addition
+// changes nothing, as every term is 0 or NaN.
 bool ESTADOSFINITOS() {
-  double s = 0.0;
-  for (int32_t k = 1; k <= NX; ++k) s += X[k] * 0.0;
-  for (int32_t k = 1; k <= NN; ++k) s += V[k] * 0.0;
-  return s == 0.0;
+  typedef double DOS __attribute__((vector_size(16)));
+  DOS s = {0.0, 0.0};
+  const auto sumar = [&s](const double* v, int32_t n) {
+    int32_t k = 0;
+    for (; k + 1 < n; k += 2) {
+      DOS par;
+      std::memcpy(&par, v + k, sizeof par);
+      s += par * 0.0;
+    }
+    if (k < n) s[0] += v[k] * 0.0;
+  };
+  sumar(&X[1], NX);
+  sumar(&V[1], NN);
+  return s[0] + s[1] == 0.0;
 }
 
 }  // namespace

@@ -34,13 +34,27 @@ struct TRECIENTES {
       if (USADO[i] && A[i] == ba && B[i] == bb) return VALOR[i];
     }
     const double v = f(a, b);
+    GUARDAR(a, b, v);
+    return v;
+  }
+
+  // Whether the pair asked last is (a, b), and its value in v if so.
+  bool ULTIMO(double a, double b, double& v) const {
+    const int i = (SIGUIENTE + N - 1) % N;
+    if (!USADO[i] || A[i] != BITS(a) || B[i] != BITS(b)) return false;
+    v = VALOR[i];
+    return true;
+  }
+
+  // Keeps v as f(a, b) without looking first, for a caller that has just
+  // computed it in the same way.
+  void GUARDAR(double a, double b, double v) {
     const int i = SIGUIENTE;
     SIGUIENTE = (SIGUIENTE + 1) % N;
-    A[i] = ba;
-    B[i] = bb;
+    A[i] = BITS(a);
+    B[i] = BITS(b);
     VALOR[i] = v;
     USADO[i] = true;
-    return v;
   }
 };
 

@@ -170,13 +170,19 @@ TDSPLYNREAL::TDSPLYNREAL(std::int32_t XRENGLON, const std::string& XTEXTO1, cons
     : TCTRLNREALINC('l', XRENGLON, XTEXTO1, XTEXTO2, XCAMPO, XDECIMALES, 0.0, 0.0, VARIABLECONTROLADA, 0.0,
                     VARIABLECONTROLADA) {}
 
+// A measure changes in its last bits at every sweep; the line is written
+// again only when what it shows changes (writing text is the costly part).
 void TDSPLYNREAL::ACTUARONKEY(char) {
   if (*PVAR == DEFVAL) return;  // a NaN on either side counts as a change
   DEFVAL = *PVAR;
+  if (LINEA() == ESCRITA) return;
   PINTAR();
 }
 
-void TDSPLYNREAL::WRITETXT(const std::string& TEXTO) { ESCRIBIRRENGLON(TEXTO); }
+void TDSPLYNREAL::WRITETXT(const std::string& TEXTO) {
+  ESCRITA = TEXTO;
+  ESCRIBIRRENGLON(TEXTO);
+}
 
 // ---- TCTRLNENTERO -----------------------------------------------------------------
 

@@ -100,6 +100,9 @@ class TDSPLYNREAL : public TCTRLNREALINC {
               std::int32_t XCAMPO, std::int32_t XDECIMALES, double& VARIABLECONTROLADA);
   void ACTUARONKEY(char LETRA) override;
   void WRITETXT(const std::string& TEXTO) override;
+
+ private:
+  std::string ESCRITA;  // the line as last written
 };
 
 // An integer parameter of the circuit.

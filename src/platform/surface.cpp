@@ -68,6 +68,13 @@ void Walk(Surface& s, const Rect& clip, std::int64_t a1, std::int64_t b1, std::i
             i += pasoB;
           }
         }
+      } else if (nb == 0) {
+        // A dashed line along an axis, as the grids are: each set bit of the
+        // pattern marks every 16th pixel from its own first one.
+        for (int j = 0; j < 16 && j <= na; ++j) {
+          if (((pattern >> (15 - j)) & 1) == 0) continue;
+          for (std::int64_t k = j; k <= na; k += 16) pixeles[i + k * pasoA] = colour;
+        }
       } else {
         for (std::int64_t k = 0; k <= na; ++k) {
           if ((pattern >> (15 - (k & 15))) & 1) pixeles[i] = colour;
@@ -214,6 +221,40 @@ void DrawLine(const Rect& clip, std::int64_t x1, std::int64_t y1, std::int64_t x
     Walk<false>(surface, clip, x1, y1, dx, dy, colour, pattern, thickness);
   else
     Walk<true>(surface, clip, y1, x1, dy, dx, colour, pattern, thickness);
+}
+
+bool DrawThinLine(const Rect& clip, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                  std::int64_t y2, std::uint8_t colour, Rect& box) {
+  const std::int64_t xLo = std::min(x1, x2), xHi = std::max(x1, x2);
+  const std::int64_t yLo = std::min(y1, y2), yHi = std::max(y1, y2);
+  if (xLo < clip.x0 || xHi > clip.x1 || yLo < clip.y0 || yHi > clip.y1) return false;
+  // The walk of DrawLine's inside case: along the major axis, the minor
+  // offset rounded half up.
+  const std::int64_t w = surface.width;
+  const std::int64_t dx = x2 - x1, dy = y2 - y1;
+  const std::int64_t nx = xHi - xLo, ny = yHi - yLo;
+  const std::int64_t px = dx < 0 ? -1 : 1, py = dy < 0 ? -w : w;
+  const bool porX = nx >= ny;
+  const std::int64_t na = porX ? nx : ny, nb = porX ? ny : nx;
+  const std::int64_t pasoA = porX ? px : py, pasoB = porX ? py : px;
+  const std::int64_t wrapR = na == 0 ? 2 : 2 * na, stepR = 2 * nb;
+  std::int64_t r = na;
+  std::uint8_t* const pixeles = surface.pixels.data();
+  std::int64_t i = y1 * w + x1;
+  for (std::int64_t k = 0; k <= na; ++k) {
+    pixeles[i] = colour;
+    i += pasoA;
+    r += stepR;
+    if (r >= wrapR) {
+      r -= wrapR;
+      i += pasoB;
+    }
+  }
+  const Rect linea{int(xLo), int(yLo), int(xHi), int(yHi)};
+  box = box.Empty() ? linea
+                    : Rect{std::min(box.x0, linea.x0), std::min(box.y0, linea.y0),
+                           std::max(box.x1, linea.x1), std::max(box.y1, linea.y1)};
+  return true;
 }
 
 void DrawArc(const Rect& clip, std::int64_t cx, std::int64_t cy, int from, int to, int radius,

@@ -26,6 +26,10 @@ namespace wingraph {
 using detail::Rect;
 using detail::surface;
 
+namespace detail {
+std::atomic<bool> nullDrawing{false};
+}  // namespace detail
+
 namespace {
 
 constexpr RGB kOwnPalette[16] = {
@@ -71,7 +75,7 @@ struct Settings {
 
 Settings st;
 int result = grOk;
-std::atomic<bool> nullDrawing{false};
+using detail::nullDrawing;
 
 std::uint8_t Colour(int c) { return static_cast<std::uint8_t>(c & 15); }
 
@@ -347,17 +351,34 @@ void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, 
   LineInViewPortLocked(ViewPortLine{vx1, vy1, vx2, vy2, x1, y1, x2, y2, st.colour});
 }
 
+// The live traces' lines of a step: with the solid one-pixel pen, each line
+// inside its viewport takes the short walk, and the changed rectangle is
+// marked once for all of them.
 void LinesInViewPort(const ViewPortLine* lines, int n) {
   if (n <= 0 || nullDrawing.load(std::memory_order_relaxed)) return;
   std::lock_guard<std::mutex> guard(surface.lock);
+  const bool fino = st.pen == 0xFFFF && st.line.thickness <= 1;
+  Rect cambiado;
   for (int i = 0; i < n; ++i) {
     const ViewPortLine& l = lines[i];
     if (l.vx1 > l.vx2 || l.vy1 > l.vy2) {
       result = grError;
       continue;
     }
+    if (fino) {
+      const Rect clip{std::max(l.vx1, 0), std::max(l.vy1, 0), std::min(l.vx2, surface.width - 1),
+                      std::min(l.vy2, surface.height - 1)};
+      if (!clip.Empty() &&
+          detail::DrawThinLine(clip, static_cast<std::int64_t>(l.vx1) + l.x1,
+                               static_cast<std::int64_t>(l.vy1) + l.y1,
+                               static_cast<std::int64_t>(l.vx1) + l.x2,
+                               static_cast<std::int64_t>(l.vy1) + l.y2, Colour(l.color & 15),
+                               cambiado))
+        continue;
+    }
     LineInViewPortLocked(l);
   }
+  surface.MarkDirty(cambiado);
 }
 
 void Rectangle(int x1, int y1, int x2, int y2) {
@@ -705,7 +726,6 @@ long long PicturesHandedOver() { return detail::picture.handedOver; }
 long long PicturesShown() { return detail::picture.shown; }
 
 void SetNullDrawing(bool on) { nullDrawing = on; }
-bool NullDrawing() { return nullDrawing; }
 
 RGB PaletteColour(int color) {
   const std::uint32_t c = palette[color & 15].load(std::memory_order_relaxed);

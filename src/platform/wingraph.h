@@ -24,6 +24,7 @@
 // thread into the key ring and the mouse ring.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -279,7 +280,11 @@ bool SaveScreenshot(const std::string& path);
 // While on, every drawing and text call returns at once (state setters still
 // work); for benchmarks of the simulation alone.
 void SetNullDrawing(bool on);
-bool NullDrawing();
+namespace detail {
+extern std::atomic<bool> nullDrawing;
+}
+// Read after every step by every live trace: kept inline.
+inline bool NullDrawing() { return detail::nullDrawing.load(std::memory_order_relaxed); }
 
 // ---- presentation -------------------------------------------------------------------
 // What the window shows of the surface; drawing is the same either way.

@@ -5,18 +5,6 @@
 
 namespace libdig01 {
 
-double TRIANGULAR(double D) {
-  const double f = D - std::trunc(D);
-  // Each symmetry folds the phase into the first quarter in one move. The
-  // folded phase lies in [0, 0.25], where taking the fractional part again
-  // would change nothing, so the quarter's slope applies to it directly.
-  // A phase that is not a number falls through to the last fold.
-  if (f <= 0.25) return 4.0 * f;
-  if (f <= 0.5) return 4.0 * (0.5 - f);
-  if (f <= 0.75) return -(4.0 * (f - 0.5));
-  return -(4.0 * (1.0 - f));
-}
-
 double PULSOC(double T, double T0, double TON, double PERIODO, double AINF, double ASUP) {
   if (T < T0) return AINF;
   const double q = (T - T0) / PERIODO;

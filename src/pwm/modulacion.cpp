@@ -21,6 +21,12 @@ double SENO(double x, double periodo) {
   return recientes(x, periodo, [](double x2, double p2) { return std::sin(ARGUMENTO(x2, p2)); });
 }
 
+// The evaluations of a step each ask for a new instant, so the switching
+// law looks only at the sine it computed last (a two-leg bridge compares
+// both legs at one instant) before computing one, and leaves it among the
+// recent ones for the after-step trace of the reference, which asks for the
+// same instant.
+
 }  // namespace
 
 double REFERENCIA(double x, double periodo, double m) { return SENO(x, periodo) * m; }
@@ -35,15 +41,21 @@ bool DEBAJO(double referencia, double x, double per_tri) {
 
 bool DEBAJOSENO(double x, double periodo, double k, double per_tri) {
   const double portadora = PORTADORA(x, per_tri);
+  const double argumento = ARGUMENTO(x, periodo);
   // A finite argument has a sine within [-1, 1], so the product lies within
   // [-|k|, |k|]: a carrier above that range is above the reference and one at
   // or below its bottom is not. Anything not a number goes the long way.
-  if (std::isfinite(ARGUMENTO(x, periodo))) {
+  if (std::isfinite(argumento)) {
     const double alcance = std::fabs(k);
     if (portadora > alcance) return true;
     if (portadora <= -alcance) return false;
   }
-  return SENO(x, periodo) * k < portadora;
+  double seno;
+  if (!recientes.ULTIMO(x, periodo, seno)) {
+    seno = std::sin(argumento);
+    recientes.GUARDAR(x, periodo, seno);
+  }
+  return seno * k < portadora;
 }
 
 }  // namespace modulacion

@@ -9,7 +9,6 @@
 
 #include "engine/horrores.h"
 #include "numeric/autoesca.h"
-#include "numeric/bits.h"
 #include "platform/wingraph.h"
 #include "scope/paleta.h"
 
@@ -43,38 +42,6 @@ int32_t aPixel(double v) {
     return static_cast<int32_t>(v);  // toward zero
 }
 
-// The last value mapped to a pixel offset along one axis, with everything
-// the offset was computed from. All live traces of a step map the same time
-// on frames of the same width, and reference lines and switched levels map
-// the same value step after step; the kept offset is what the same
-// arithmetic gives again (the key is the inputs' bit patterns). Only offsets
-// of a valid span that are numbers are kept, so a match also stands for the
-// span's check.
-struct TMAPEO {
-    std::uint64_t valor = 0, desde = 0, hasta = 0;
-    int32_t p1 = 0, p2 = 0;
-    int32_t pixel = 0;
-    bool usado = false;
-
-    bool conocido(double v, double d, double h, int32_t q1, int32_t q2) const {
-        return usado && bits::BITS(v) == valor &&
-               bits::BITS(d) == desde && bits::BITS(h) == hasta &&
-               q1 == p1 && q2 == p2;
-    }
-    void guardar(double v, double d, double h, int32_t q1, int32_t q2, int32_t p) {
-        valor = bits::BITS(v);
-        desde = bits::BITS(d);
-        hasta = bits::BITS(h);
-        p1 = q1;
-        p2 = q2;
-        pixel = p;
-        usado = true;
-    }
-};
-
-TMAPEO mapeoX;                                // the time axis, shared by every channel
-std::array<TMAPEO, NCANALESMAX + 1> mapeoY;  // one per channel
-
 // The lines of the live traces of one step, drawn together under one hold
 // of the drawing lock when the step's traces are done (FINTRAZOS). Outside a
 // step's traces a line is drawn at once.
@@ -83,6 +50,9 @@ struct TPENDIENTES {
     wingraph::ViewPortLine linea[CAPACIDAD];
     int n = 0;
     bool diferir = false;
+    // The colour the last trace of the step leaves set, given to the
+    // graphics state once at FINTRAZOS instead of at every trace.
+    int color = -1;
 
     void volcar() {
         wingraph::LinesInViewPort(linea, n);
@@ -96,28 +66,67 @@ struct TPENDIENTES {
 
 TPENDIENTES pendientes;
 
+// Counts every change of a channel's frame, scale or colour and every
+// erasure (the functions below that make them count it; a channel is changed
+// only through them). What was derived from a channel under one count
+// holds while the count stays.
+std::uint64_t cambios = 1;
+
+// The operands of a channel's mapping from values to trace-area offsets, the
+// same numbers the mapping would compute again at every point.
+struct TESCALA {
+    std::uint64_t cambios = 0;
+    bool valida = false;  // both spans valid
+    bool enArea = false;  // the trace area has an inside (it can be a viewport)
+    double anchoP = 0.0, anchoX = 0.0, altoP = 0.0, altoY = 0.0;
+};
+
+std::array<TESCALA, NCANALESMAX + 1> escala;
+
+const TESCALA& escalaDe(int N, const CUADRO& c) {
+    TESCALA& e = escala[N];
+    if (e.cambios != cambios) {
+        e.cambios = cambios;
+        e.valida = spanValido(c.X1, c.X2) && spanValido(c.Y1, c.Y2);
+        e.enArea = c.XP1 <= c.XP2 && c.YP1 <= c.YP2;
+        e.anchoP = c.XP2 - c.XP1;
+        e.anchoX = c.X2 - c.X1;
+        e.altoP = c.YP2 - c.YP1;
+        e.altoY = c.Y2 - c.Y1;
+    }
+    return e;
+}
+
 // What a live trace has drawn in the pixel column its pen is in: the span
 // from its lowest to its highest level there, in trace-area offsets. A
 // segment that stays inside that span in that column would only paint its
-// own pixels again, so it is not drawn. The span is kept with what makes the
-// pixels it stands for: the area, the colour and the count of erasures.
+// own pixels again, so it is not drawn. The span holds while nothing changes
+// the channel's frame or colour and nothing is erased.
 struct TCOLUMNA {
     int32_t x = 0, ymin = 0, ymax = 0;
-    int32_t XP1 = 0, YP1 = 0, XP2 = 0, YP2 = 0;
-    uint16_t COLOR = 0;
-    std::uint64_t borrados = 0;
-    bool valida = false;
+    std::uint64_t cambios = 0;
 
-    bool de(const CUADRO& c, std::uint64_t b) const {
-        return valida && XP1 == c.XP1 && YP1 == c.YP1 && XP2 == c.XP2 && YP2 == c.YP2 &&
-               COLOR == c.COLOR && borrados == b;
-    }
+    bool vigente() const { return cambios == traxp::cambios; }
     bool cubre(int32_t xx, int32_t y) const { return xx == x && y >= ymin && y <= ymax; }
 };
 
 std::array<TCOLUMNA, NCANALESMAX + 1> columna;
-// Erasing a frame erases what any trace drew there.
-std::uint64_t borrados = 0;
+
+// The pen moves to (x, y) after a segment drawn from where it was. A
+// vertical segment from inside the column's span extends it; any other ends
+// in a new column at its last point.
+inline void moverPluma(CUADRO& c, TCOLUMNA& k, int32_t x, int32_t y) {
+    if (c.XP == x && k.vigente() && k.cubre(c.XP, c.YP)) {
+        k.ymin = std::min(k.ymin, y);
+        k.ymax = std::max(k.ymax, y);
+    } else if (c.XP == x) {
+        k = TCOLUMNA{x, std::min(c.YP, y), std::max(c.YP, y), cambios};
+    } else {
+        k = TCOLUMNA{x, y, y, cambios};
+    }
+    c.XP = x;
+    c.YP = y;
+}
 
 // A line in the channel's trace area: drawn there without switching the
 // viewport back and forth, or, when the area has no inside and so cannot
@@ -131,10 +140,12 @@ void linea(const CUADRO& c, bool enArea, int x1, int y1, int x2, int y2) {
     }
     // Whatever waits was drawn before this line.
     pendientes.volcar();
-    if (enArea)
+    if (enArea) {
         wingraph::LinesInViewPort(&l, 1);
-    else
+    } else {
+        wingraph::SetColor(l.color);
         wingraph::Line(x1, y1, x2, y2);
+    }
 }
 
 // Draws a segment given in trace-area offsets. Offsets beyond 16 bits are
@@ -179,6 +190,7 @@ bool definaCanal(int DH, int PH, int DV, int PV, double X0, double DX, double Y0
     const double X2 = X0 + GRIDX * DX;
     const double Y2 = Y0 + GRIDY * DY;
     if (!spanValido(X0, X2) || !spanValido(Y0, Y2)) return false;
+    ++cambios;
     CUADRO& c = CANAL[ACTIVO];
     const double maxY = wingraph::GetMaxY();
     const auto w = static_cast<int32_t>(maxY / DH);
@@ -236,6 +248,7 @@ void INICIEGR() {
     ESTADO = true;
     wingraph::SetWriteMode(wingraph::CopyPut);
     wingraph::ClearViewPort();
+    ++cambios;
 }
 
 void TERMINEGR() {
@@ -274,12 +287,14 @@ void DEFINACANAL(int DH, int PH, int DV, int PV, double X0, double DX, double Y0
 
 void SUPERPONGA(int C1, int C2) {
     if (!valido(C1) || !valido(C2)) return;
+    ++cambios;
     CANAL[C1] = CANAL[C2];
 }
 
 void DEFINAX(int C, double X0, double DX) {
     const double X2 = X0 + GRIDX * DX;
     if (!valido(C) || !spanValido(X0, X2)) return;
+    ++cambios;
     ACTIVO = C;
     CANAL[C].X1 = X0;
     CANAL[C].X2 = X2;
@@ -288,6 +303,7 @@ void DEFINAX(int C, double X0, double DX) {
 void DEFINAY(int C, double Y0, double DY) {
     const double Y2 = Y0 + GRIDY * DY;
     if (!valido(C) || !spanValido(Y0, Y2)) return;
+    ++cambios;
     ACTIVO = C;
     CANAL[C].Y1 = Y0;
     CANAL[C].Y2 = Y2;
@@ -298,7 +314,9 @@ void ACTIVECANAL(int K) {
 }
 
 void DEFINACOLOR(int XCANAL, int XCOLOR) {
-    if (valido(XCANAL)) CANAL[XCANAL].COLOR = static_cast<uint16_t>(XCOLOR);
+    if (!valido(XCANAL)) return;
+    ++cambios;
+    CANAL[XCANAL].COLOR = static_cast<uint16_t>(XCOLOR);
 }
 
 void BORDE() {
@@ -398,83 +416,108 @@ namespace {
     const bool enArea = c.XP1 <= c.XP2 && c.YP1 <= c.YP2;
     if (!enArea) wingraph::SetViewPort(c.XP1, c.YP1, c.XP2, c.YP2, true);
     segmento(c, enArea, c.XP, c.YP, x, y);
-    // A vertical segment from inside the column's span extends it; any other
-    // ends in a new column at its last point.
-    if (c.XP == x && k.de(c, borrados) && k.cubre(c.XP, c.YP)) {
-        k.ymin = std::min(k.ymin, y);
-        k.ymax = std::max(k.ymax, y);
-    } else if (c.XP == x) {
-        k = TCOLUMNA{x, std::min(c.YP, y), std::max(c.YP, y), c.XP1, c.YP1, c.XP2, c.YP2,
-                     c.COLOR, borrados, true};
-    } else {
-        k = TCOLUMNA{x, y, y, c.XP1, c.YP1, c.XP2, c.YP2, c.COLOR, borrados, true};
-    }
-    c.XP = x;
-    c.YP = y;
+    moverPluma(c, k, x, y);
 }
 
 }  // namespace
 
-// Runs for every live signal after every step: the drawing is kept out of
-// the short common path.
-void TRAZOXY(int N, double X, double Y) {
-    if (!valido(N)) return;
+namespace {
+
+// Any point that is not the common case: the first of a trace, a new
+// column, a level outside the column's span, a changed channel, a point
+// outside a step's traces or with no position, or no drawing at all.
+[[gnu::noinline]] void trazoGeneral(int N, double X, double Y) {
+    CUADRO& c = CANAL[N];
     if (wingraph::NullDrawing()) {
         // Timing the simulation alone: no pen to move. Drawing again starts
         // a new trace instead of a line over what was not drawn.
         ACTIVO = N;
-        CANAL[N].INICIALIZADO = false;
+        c.INICIALIZADO = false;
         return;
     }
-    CUADRO& c = CANAL[N];
-    TMAPEO& mapeoYN = mapeoY[N];
-    const bool xConocida = mapeoX.conocido(X, c.X1, c.X2, c.XP1, c.XP2);
-    const bool yConocida = mapeoYN.conocido(Y, c.Y1, c.Y2, c.YP1, c.YP2);
-    if ((!xConocida && !spanValido(c.X1, c.X2)) || (!yConocida && !spanValido(c.Y1, c.Y2))) return;
+    const TESCALA& e = escalaDe(N, c);
+    if (!e.valida) return;
     ACTIVO = N;
-    int32_t x = mapeoX.pixel;
-    int32_t y = mapeoYN.pixel;
-    if (!xConocida) {
-        const double fx = (X - c.X1) * (c.XP2 - c.XP1) / (c.X2 - c.X1);
-        if (std::isnan(fx)) {
-            // A point with no position breaks the trace instead of drawing a
-            // line to an arbitrary place.
-            c.INICIALIZADO = false;
-            return;
-        }
-        x = aPixel(fx);
-        mapeoX.guardar(X, c.X1, c.X2, c.XP1, c.XP2, x);
+    const double fx = (X - c.X1) * e.anchoP / e.anchoX;
+    const double fy = (c.Y2 - Y) * e.altoP / e.altoY;
+    if (std::isnan(fx) || std::isnan(fy)) {
+        // A point with no position breaks the trace instead of drawing a
+        // line to an arbitrary place.
+        c.INICIALIZADO = false;
+        return;
     }
-    if (!yConocida) {
-        const double fy = (c.Y2 - Y) * (c.YP2 - c.YP1) / (c.Y2 - c.Y1);
-        if (std::isnan(fy)) {
-            c.INICIALIZADO = false;
-            return;
-        }
-        y = aPixel(fy);
-        mapeoYN.guardar(Y, c.Y1, c.Y2, c.YP1, c.YP2, y);
-    }
+    const int32_t x = aPixel(fx);
+    const int32_t y = aPixel(fy);
     TCOLUMNA& k = columna[N];
     if (!c.INICIALIZADO) {
         c.XP = x;
         c.YP = y;
         c.INICIALIZADO = true;
-        k.valida = false;
+        k.cambios = 0;
     }
     // The colour stays the trace's as if the segment had been drawn.
-    wingraph::SetColor(paleta::TINTA(c.COLOR));
-    if (DIEZMAR && k.cubre(c.XP, c.YP) && k.cubre(x, y) && k.de(c, borrados)) {
+    if (pendientes.diferir)
+        pendientes.color = c.COLOR;
+    else
+        wingraph::SetColor(paleta::TINTA(c.COLOR));
+    if (DIEZMAR && k.cubre(x, y) && k.cubre(c.XP, c.YP) && k.vigente()) {
         c.YP = y;
         return;
     }
     dibujar(c, k, x, y);
 }
 
-void INICIOTRAZOS() { pendientes.diferir = true; }
+}  // namespace
+
+// Runs for every live signal after every step. The common cases, a point of
+// a step's traces that stays within what its pixel column already shows or
+// that moves the pen by a line of ordinary length inside the trace area,
+// take a short path; everything else goes the general way, which maps the
+// point again (to the same offsets).
+void TRAZOXY(int N, double X, double Y) {
+    if (!valido(N)) return;
+    CUADRO& c = CANAL[N];
+    const TESCALA& e = escala[N];
+    TCOLUMNA& k = columna[N];
+    if (e.cambios == cambios && e.valida && c.INICIALIZADO && pendientes.diferir && DIEZMAR &&
+        k.vigente() && !wingraph::NullDrawing()) {
+        const double fx = (X - c.X1) * e.anchoP / e.anchoX;
+        const double fy = (c.Y2 - Y) * e.altoP / e.altoY;
+        if (!std::isnan(fx) && !std::isnan(fy)) {
+            const int32_t x = aPixel(fx);
+            const int32_t y = aPixel(fy);
+            if (k.cubre(x, y) && k.cubre(c.XP, c.YP)) {
+                ACTIVO = N;
+                c.YP = y;
+                pendientes.color = c.COLOR;
+                return;
+            }
+            constexpr int32_t lim16 = 32767;
+            if (e.enArea && std::abs(x) <= lim16 && std::abs(y) <= lim16 &&
+                std::abs(c.XP) <= lim16 && std::abs(c.YP) <= lim16) {
+                // What dibujar does for a segment segmento would not cut.
+                ACTIVO = N;
+                pendientes.color = c.COLOR;
+                pendientes.agregar(wingraph::ViewPortLine{c.XP1, c.YP1, c.XP2, c.YP2, c.XP, c.YP, x, y,
+                                                          paleta::TINTA(c.COLOR)});
+                moverPluma(c, k, x, y);
+                return;
+            }
+        }
+    }
+    trazoGeneral(N, X, Y);
+}
+
+void INICIOTRAZOS() {
+    pendientes.diferir = true;
+    pendientes.color = -1;
+}
 
 void FINTRAZOS() {
     pendientes.volcar();
     pendientes.diferir = false;
+    if (pendientes.color >= 0) wingraph::SetColor(paleta::TINTA(pendientes.color));
+    pendientes.color = -1;
 }
 
 void DESLIGUE(int N) {
@@ -488,7 +531,7 @@ void BORRECANAL(int KANAL, int COLORFONDO) {
     ACTIVO = KANAL;
     const CUADRO& c = CANAL[KANAL];
     pendientes.volcar();
-    ++borrados;
+    ++cambios;
     wingraph::SetFillStyle(wingraph::SolidFill, COLORFONDO);
     wingraph::Bar(c.XP1, c.YP1, c.XP2, c.YP2);
 }
@@ -524,7 +567,11 @@ void PLOTREALVECT(int KANAL, int NP, const double Y[]) {
         YLABEL(exponencial9(M) + "/DIV");
     }
     DESLIGUE(KANAL);
+    // The polyline's segments are drawn together, as a step's traces are.
+    const bool propio = !pendientes.diferir;
+    if (propio) INICIOTRAZOS();
     for (int K = 1; K <= NP; ++K) TRAZOXY(KANAL, K, Y[K]);
+    if (propio) FINTRAZOS();
 }
 
 }  // namespace traxp

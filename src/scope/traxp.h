@@ -50,6 +50,9 @@ struct CUADRO {
     bool HOLDSTATUS = false;    // PLOTREALVECT keeps the present scale
 };
 
+// Read freely; change a channel's frame, scale or colour only through the
+// functions below (the live traces keep what they derive from them until
+// one of those functions runs).
 inline CUADRO CANAL[NCANALESMAX + 1];
 inline int32_t ACTIVO = 0;
 inline int32_t GRIDX = 10;

@@ -233,24 +233,42 @@ TEST_F(PanelTest, NoKeyAndCharacterZeroDrawNothing) {
   EXPECT_FALSE(static_cast<TCTRLBOTON*>(CONTROLES.LISTA[0].get())->APRETADO);
 }
 
-TEST_F(PanelTest, DisplayRepaintsOnlyWhenItsValueChangedOrIsNaN) {
+// A measure moves in its last bits at every sweep: the line is written again
+// only when the text it shows changes.
+TEST_F(PanelTest, DisplayRepaintsOnlyWhenWhatItShowsChanges) {
   double valor = 3.0;
   TDSPLYNREAL display(2, "V:", "", 6, 2, valor);
+  display.PINTAR();
   const int x1 = LineLeft();
   auto repintado = [&] {
     Fill(6);
     display.ACTUARONKEY('x');
     return Count(COLORTEXTO, x1, 144, x1 + 150, 160) > 0;
   };
-  EXPECT_FALSE(repintado());
-  valor = 4.0;
-  EXPECT_TRUE(repintado());
-  EXPECT_EQ(display.DEFVAL, 4.0);
-  EXPECT_FALSE(repintado());
-  valor = NaN;
-  EXPECT_TRUE(repintado());
-  EXPECT_TRUE(repintado());
-  EXPECT_TRUE(repintado());
+  const struct {
+    double valor;
+    bool repinta;
+  } casos[] = {
+      {3.0, false},     // unchanged
+      {4.0, true},      // another text
+      {4.0, false},
+      {4.001, false},   // the same text with 2 decimals
+      {4.0000000000000009, false},
+      {4.01, true},
+      {NaN, true},
+      {NaN, false},     // still the same text
+      {-4.01, true},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.valor);
+    valor = c.valor;
+    EXPECT_EQ(repintado(), c.repinta);
+  }
+  EXPECT_EQ(display.DEFVAL, -4.01);
+  // Painted on request whatever it showed before (a change of palette).
+  Fill(6);
+  display.PINTAR();
+  EXPECT_GT(Count(COLORTEXTO, x1, 144, x1 + 150, 160), 0);
 }
 
 // A control over the top-left 5 x 5 pixels that records what reaches it.

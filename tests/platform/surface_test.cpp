@@ -1,5 +1,7 @@
 // Pixel rules of the drawing primitives on the headless surface.
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -223,6 +225,106 @@ TEST_F(SurfaceTest, ThicknessIsThePenWidth) {
     EXPECT_EQ(rows, width);
     EXPECT_EQ(cols, width);
   }
+}
+
+// A patterned line along an axis, in each direction and of lengths short
+// and long against the pattern's 16 pixels: step k from the first end point
+// is on exactly when bit 15 - k % 16 of the pattern is.
+TEST_F(SurfaceTest, AxisLinesFollowThePatternFromTheirFirstPoint) {
+  const struct {
+    int x1, y1, x2, y2;
+  } lineas[] = {
+      {10, 30, 60, 30}, {60, 32, 10, 32}, {70, 10, 70, 60}, {72, 60, 72, 10},
+      {5, 40, 9, 40},   {80, 5, 80, 5},   {90, 90, 90, 70},
+  };
+  for (std::uint16_t patron : {std::uint16_t{0x2222}, std::uint16_t{0x8001},
+                               std::uint16_t{0xF0F0}, std::uint16_t{0x0001}}) {
+    for (const auto& l : lineas) {
+      SCOPED_TRACE(testing::Message() << std::hex << patron << std::dec << " " << l.x1 << ","
+                                      << l.y1 << " " << l.x2 << "," << l.y2);
+      ClearDevice();
+      SetLineStyle(UserBitLn, patron, NormWidth);
+      Line(l.x1, l.y1, l.x2, l.y2);
+      const int n = std::max(std::abs(l.x2 - l.x1), std::abs(l.y2 - l.y1));
+      const int sx = (l.x2 > l.x1) - (l.x2 < l.x1), sy = (l.y2 > l.y1) - (l.y2 < l.y1);
+      int encendidos = 0;
+      for (int k = 0; k <= n; ++k) {
+        const bool on = (patron >> (15 - k % 16)) & 1;
+        EXPECT_EQ(headless::Pixel(l.x1 + k * sx, l.y1 + k * sy) == 15, on) << k;
+        encendidos += on;
+      }
+      // Nothing off the line.
+      int total = 0;
+      for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) total += headless::Pixel(x, y) == 15;
+      EXPECT_EQ(total, encendidos);
+    }
+  }
+}
+
+// The pixels of a one-pixel line from the rounding rule: along the major
+// axis, step k lies k * |minor| / |major| off the first point, rounded half
+// up, toward the last point.
+std::set<std::pair<int, int>> PixelesDeLinea(int x1, int y1, int x2, int y2) {
+  std::set<std::pair<int, int>> p;
+  const int dx = x2 - x1, dy = y2 - y1;
+  const int na = std::max(std::abs(dx), std::abs(dy)), nb = std::min(std::abs(dx), std::abs(dy));
+  const bool porX = std::abs(dx) >= std::abs(dy);
+  const int sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
+  for (int k = 0; k <= na; ++k) {
+    const int q = na == 0 ? 0 : (2 * k * nb + na) / (2 * na);
+    p.insert(porX ? std::make_pair(x1 + k * sx, y1 + q * sy) : std::make_pair(x1 + q * sx, y1 + k * sy));
+  }
+  return p;
+}
+
+// The live traces' lines, drawn many under one lock: every direction and
+// slope, inside their viewport or crossing its edge, one at a time and all
+// together, with the solid pen and with a dashed one.
+TEST_F(SurfaceTest, LinesInViewPortDrawTheRoundedLine) {
+  const int vx1 = 20, vy1 = 10, vx2 = 180, vy2 = 140;  // the viewport, absolute
+  const struct {
+    int x1, y1, x2, y2;  // relative to the viewport
+  } lineas[] = {
+      {10, 10, 10, 10},   {10, 20, 11, 20},  {11, 30, 10, 30},  {40, 40, 41, 90},
+      {41, 90, 40, 41},   {50, 60, 120, 67}, {120, 70, 50, 63}, {60, 100, 65, 20},
+      {0, 0, 160, 130},   {160, 0, 0, 130},  {70, 5, 70, 125},  {-30, 50, 40, 60},
+      {150, 100, 190, 120}, {80, -20, 90, 40},
+  };
+  const Points dentro = [&] {
+    Points p;
+    for (int y = vy1; y <= vy2; ++y)
+      for (int x = vx1; x <= vx2; ++x) p.insert({x, y});
+    return p;
+  }();
+  const auto esperado = [&](const auto& l) {
+    Points p;
+    for (const auto& q : PixelesDeLinea(vx1 + l.x1, vy1 + l.y1, vx1 + l.x2, vy1 + l.y2))
+      if (dentro.count(q)) p.insert(q);
+    return p;
+  };
+  std::vector<ViewPortLine> todas;
+  Points union_;
+  for (const auto& l : lineas) {
+    SCOPED_TRACE(testing::Message() << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2);
+    ClearDevice();
+    const ViewPortLine v{vx1, vy1, vx2, vy2, l.x1, l.y1, l.x2, l.y2, 15};
+    LinesInViewPort(&v, 1);
+    const Points e = esperado(l);
+    EXPECT_EQ(Ink(), e);
+    todas.push_back(v);
+    union_.insert(e.begin(), e.end());
+  }
+  ClearDevice();
+  LinesInViewPort(todas.data(), static_cast<int>(todas.size()));
+  EXPECT_EQ(Ink(), union_);
+  // A dashed pen leaves gaps: only pixels of the solid lines, fewer of them.
+  ClearDevice();
+  SetLineStyle(DashedLn, 0, NormWidth);
+  LinesInViewPort(todas.data(), static_cast<int>(todas.size()));
+  const Points rayada = Ink();
+  EXPECT_LT(rayada.size(), union_.size());
+  for (const auto& q : rayada) EXPECT_TRUE(union_.count(q)) << q.first << "," << q.second;
 }
 
 TEST_F(SurfaceTest, RectangleOutlineAndBarFill) {

@@ -122,4 +122,25 @@ TEST(Modulacion, ComparisonWithoutTheSineAgreesWithTheFullOne) {
   EXPECT_FALSE(modulacion::DEBAJOSENO(inf, periodo, 0.6, periodo / 9));
 }
 
+// The switching laws ask in patterns: both legs of a bridge at one instant
+// (k and -k), three phases a third of a period apart, the reference trace at
+// the instant just evaluated, a retried instant. Every answer is the one the
+// full comparison gives for that call alone.
+TEST(Modulacion, PatternsOfCallsAgreeWithTheFullComparison) {
+  const double periodo = 0.02, per = periodo / 9, k = 0.8;
+  const auto seno = [&](double x) { return std::sin((2.0 * 3.141592653589793 * x) / periodo); };
+  const auto completo = [&](double x, double kk) { return modulacion::DEBAJO(seno(x) * kk, x, per); };
+  for (int i = 0; i <= 2000; ++i) {
+    const double t = i * (periodo / 2000);
+    SCOPED_TRACE(t);
+    ASSERT_EQ(modulacion::DEBAJOSENO(t, periodo, -k, per), completo(t, -k));
+    ASSERT_EQ(modulacion::DEBAJOSENO(t, periodo, k, per), completo(t, k));
+    for (double x : {t + 0.013333333333333334, t + 0.006666666666666667, t})
+      ASSERT_EQ(modulacion::DEBAJOSENO(x, periodo, k, per), completo(x, k));
+    ASSERT_EQ(modulacion::REFERENCIA(t, periodo, k), seno(t) * k);
+    ASSERT_EQ(modulacion::MENOSREFE(t, periodo, k), seno(t) * -k);
+    ASSERT_EQ(modulacion::DEBAJOSENO(t, periodo, k, per), completo(t, k));
+  }
+}
+
 }  // namespace
