@@ -422,6 +422,18 @@ void PASADA(char& ULTIMA) {
   if (CONTADOR > TICSVISUALIZACION) CONTADOR = 0;
   if (CONTADOR == TICSVISUALIZACION) DISPLAYS.ACTUARONKEY(ULTIMA);
 
+  // Most passes find no key, no mouse event and the mouse where the last
+  // pass left it: one look at the rings tells so, and there is nothing to
+  // do. A pass hook may itself type or move the mouse, which the long way
+  // sees after it.
+  if (!ALPASAR) {
+    int x, y, b;
+    if (wg::InputIdle(x, y, b) && x == XX && y == YY && ((b & wg::MouseButtonLeft) != 0) == IZQUIERDA &&
+        ((b & wg::MouseButtonMiddle) != 0) == CENTRO && ((b & wg::MouseButtonRight) != 0) == DERECHA) {
+      return;
+    }
+  }
+
   if (wg::KeyPressed()) {
     // A lost display shows here as a key that never ends.
     if (wg::DisplayLost()) horrores::PANTALLAPERDIDA();
