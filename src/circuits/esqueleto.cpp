@@ -21,6 +21,33 @@ namespace {
 
 constexpr const char* ESPERANDOENTER = "Pulse Retorno para salir";
 
+// The after-step table of the running circuit with each memory's number
+// turned into the memory itself, made when the run creates its memories
+// (they live until the run ends). DIBUJO holds every row; SINDIBUJO only
+// those that feed a memory: without drawing, a row that would only be drawn
+// is not even evaluated.
+struct TFILA {
+  double (*VALOR)();
+  memorias::TMEMORIA* MEMORIA;
+  int CANAL;
+  double ESCALA;
+  double DESPLAZAMIENTO;
+};
+std::vector<TFILA> DIBUJO;
+std::vector<TFILA> SINDIBUJO;
+
+void PREPARARFILAS(const TCIRCUITO& c) {
+  DIBUJO.clear();
+  SINDIBUJO.clear();
+  for (const TSENAL& s : c.SENALES) {
+    const TFILA f{s.VALOR, s.MEMORIA > 0 ? &MEMORIA(s.MEMORIA) : nullptr, s.CANAL, s.ESCALA,
+                  s.DESPLAZAMIENTO};
+    if (f.MEMORIA == nullptr && f.CANAL < 0) continue;
+    DIBUJO.push_back(f);
+    if (f.MEMORIA != nullptr) SINDIBUJO.push_back(f);
+  }
+}
+
 // The sweep end that honoured DETENER leaves T at or past TFINAL; the calls
 // that follow until PASEO returns must not take that for another sweep end.
 bool detenido = false;
@@ -216,14 +243,17 @@ void PESCA() {
   LLAMAR(c.ANTESDEPESCA);
 
   // Timing the simulation alone (null drawing): no trace is followed.
-  const bool trazar = !wingraph::NullDrawing();
-  traxp::INICIOTRAZOS();
-  for (const TSENAL& s : c.SENALES) {
-    const double valor = s.VALOR();
-    if (s.MEMORIA > 0) MEMORIA(s.MEMORIA).TIC(variable::T, valor);
-    if (trazar && s.CANAL >= 0) traxp::TRAZO(s.CANAL, s.ESCALA * valor + s.DESPLAZAMIENTO);
+  if (wingraph::NullDrawing()) {
+    for (const TFILA& f : SINDIBUJO) f.MEMORIA->TIC(variable::T, f.VALOR());
+  } else {
+    traxp::INICIOTRAZOS();
+    for (const TFILA& f : DIBUJO) {
+      const double valor = f.VALOR();
+      if (f.MEMORIA != nullptr) f.MEMORIA->TIC(variable::T, valor);
+      if (f.CANAL >= 0) traxp::TRAZO(f.CANAL, f.ESCALA * valor + f.DESPLAZAMIENTO);
+    }
+    traxp::FINTRAZOS();
   }
-  traxp::FINTRAZOS();
 
   if (variable::T >= variable::TFINAL && !detenido) {
     filusr::AVISAR(&filusr::TOBSERVADOR::BARRIDOCOMPLETO);
@@ -265,6 +295,7 @@ void EJECUTAR(const TCIRCUITO& circuito) {
                     .FIN = FIN});
 
   CREARMEMORIAS(circuito);
+  PREPARARFILAS(circuito);
   LLAMAR(circuito.PREPARACION);
   ucntrl::INIT();
   ucntrl::USRROTULOS = ROTULOS;
@@ -275,6 +306,8 @@ void EJECUTAR(const TCIRCUITO& circuito) {
   filusr::DEJARDEOBSERVAR(ucntrl::OBSERVADOR);
 
   if (circuito.ESPERAENTER && !detenido) FIN();
+  DIBUJO.clear();
+  SINDIBUJO.clear();
   LIBERARMEMORIAS(circuito);
 }
 

@@ -417,11 +417,30 @@ void UCNTRLINICIO() {
 
 namespace {
 
-void PASADA(char& ULTIMA) {
+// A pass that found something: the key handed to the controls, the pass
+// hook, the mouse's moves and clicks. Kept out of line so that the quiet pass
+// of every step stays short.
+[[gnu::noinline]] void PASADALARGA(char& ULTIMA);
+
+// One polling pass. Most passes find no key, no mouse event and the mouse
+// where the last pass left it: one look at the rings tells so, and there is
+// nothing more to do. A pass hook may itself type or move the mouse, which
+// the long way sees after it.
+inline void PASADA(char& ULTIMA) {
   ++CONTADOR;
   if (CONTADOR > TICSVISUALIZACION) CONTADOR = 0;
   if (CONTADOR == TICSVISUALIZACION) DISPLAYS.ACTUARONKEY(ULTIMA);
+  if (!ALPASAR) {
+    int x, y, b;
+    if (wg::InputIdle(x, y, b) && x == XX && y == YY && ((b & wg::MouseButtonLeft) != 0) == IZQUIERDA &&
+        ((b & wg::MouseButtonMiddle) != 0) == CENTRO && ((b & wg::MouseButtonRight) != 0) == DERECHA) {
+      return;
+    }
+  }
+  PASADALARGA(ULTIMA);
+}
 
+void PASADALARGA(char& ULTIMA) {
   if (wg::KeyPressed()) {
     // A lost display shows here as a key that never ends.
     if (wg::DisplayLost()) horrores::PANTALLAPERDIDA();

@@ -235,6 +235,14 @@ bool PeekMouse(MouseEventType& event) {
 
 bool MouseWaiting() { return mouse.filled.load(std::memory_order_acquire); }
 
+bool Idle(int& x, int& y, int& buttons) {
+  if (KeyWaiting() || MouseWaiting()) return false;
+  x = mouse.x;
+  y = mouse.y;
+  buttons = mouse.buttons;
+  return true;
+}
+
 bool PopMouse(MouseEventType& event) {
   std::lock_guard<std::mutex> guard(mouse.lock);
   if (mouse.count == 0) return false;

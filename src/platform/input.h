@@ -39,6 +39,9 @@ void MouseButton(int x, int y, int button, bool pressed);
 void MouseWheel(int x, int y, int delta);
 bool PeekMouse(MouseEventType& event);
 bool MouseWaiting();  // without the lock
+// No key and no mouse event waits; x, y and buttons get the latest mouse
+// state. Takes no lock.
+bool Idle(int& x, int& y, int& buttons);
 bool PopMouse(MouseEventType& event);
 void TakeMouse(int& x, int& y, int& buttons);  // see wingraph::TakeMouseState
 int MouseX();

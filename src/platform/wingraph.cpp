@@ -646,6 +646,14 @@ int GetMouseY() { return input::MouseY(); }
 int GetMouseButtons() { return input::MouseButtons(); }
 void TakeMouseState(int& x, int& y, int& buttons) { input::TakeMouse(x, y, buttons); }
 
+bool InputIdle(int& x, int& y, int& buttons) {
+#ifdef __EMSCRIPTEN__
+  // As in KeyPressed: the browser gets its turn at the panel's poll.
+  page::FrameCheckpoint();
+#endif
+  return input::Idle(x, y, buttons);
+}
+
 void SetMouseXY(int x, int y) {
   switch (detail::videoMode.load()) {
     case detail::VideoMode::Window: window::WarpMouse(x, y); break;

@@ -260,6 +260,12 @@ int GetMouseButtons();  // bits: 1 left, 2 right, 4 middle
 // first mouse message). Called after every step, it gives each press and
 // each release on its own call, however short the click.
 void TakeMouseState(int& x, int& y, int& buttons);
+// The poll after every step in one call: true when KeyPressed and
+// MouseEventWaiting would both be false, with the latest position and
+// buttons (as GetMouseX, GetMouseY, GetMouseButtons give them) in x, y and
+// buttons; false, leaving them as they were, when anything waits or the
+// display is lost.
+bool InputIdle(int& x, int& y, int& buttons);
 void SetMouseXY(int x, int y);  // only while the window is in the foreground
 
 // ---- waiting ----------------------------------------------------------------------

@@ -134,6 +134,49 @@ TEST_F(InputTest, LatestButtonStateFollowsPressAndRelease) {
   EXPECT_EQ(e.wheel, -1);
 }
 
+// The one-call poll agrees with the separate ones at every stage: a key or
+// a mouse event waiting makes it false without touching its outputs;
+// otherwise it gives the latest state.
+TEST_F(InputTest, InputIdleIsTheSeparateChecksInOneCall) {
+  const auto separate = [] { return !KeyPressed() && !MouseEventWaiting(); };
+  const auto check = [&](const char* stage) {
+    int x = -7, y = -7, b = -7;
+    const bool idle = InputIdle(x, y, b);
+    EXPECT_EQ(idle, separate()) << stage;
+    if (idle) {
+      EXPECT_EQ(x, GetMouseX()) << stage;
+      EXPECT_EQ(y, GetMouseY()) << stage;
+      EXPECT_EQ(b, GetMouseButtons()) << stage;
+    } else {
+      EXPECT_EQ(x, -7) << stage;
+      EXPECT_EQ(y, -7) << stage;
+      EXPECT_EQ(b, -7) << stage;
+    }
+    return idle;
+  };
+  EXPECT_TRUE(check("nothing yet"));
+  headless::InjectChar('a');
+  EXPECT_FALSE(check("a key"));
+  headless::MousePress(30, 40, MouseButtonLeft);
+  EXPECT_FALSE(check("a key and a press"));
+  ReadKey();
+  EXPECT_FALSE(check("a press"));
+  int x, y, b;
+  TakeMouseState(x, y, b);
+  EXPECT_TRUE(check("the press taken"));
+  int ix = 0, iy = 0, ib = 0;
+  ASSERT_TRUE(InputIdle(ix, iy, ib));
+  EXPECT_EQ(ix, 30);
+  EXPECT_EQ(iy, 40);
+  EXPECT_EQ(ib, MouseButtonLeft);
+  headless::InjectKey(headless::Key::Up);
+  EXPECT_FALSE(check("an extended key"));
+  ReadKey();
+  EXPECT_FALSE(check("the second half of the pair"));
+  ReadKey();
+  EXPECT_TRUE(check("the pair read"));
+}
+
 TEST_F(InputTest, SetMouseXYOnlyInTheForeground) {
   headless::SetForeground(false);
   SetMouseXY(610, 447);
