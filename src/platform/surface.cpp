@@ -24,6 +24,25 @@ void PenSpan(int thickness, int& lo, int& hi) {
   hi = t / 2;
 }
 
+// The one-pixel solid line inside the surface, walked by pixel offset from
+// I: NA + 1 pixels, each step PASOA along the major axis and PASOB across
+// it whenever the minor offset k NB / NA, rounded half up, grows.
+inline void SolidOffsets(std::uint8_t* pixeles, std::int64_t i, std::int64_t na, std::int64_t nb,
+                         std::int64_t pasoA, std::int64_t pasoB, std::uint8_t colour) {
+  const std::int64_t wrapR = na == 0 ? 2 : 2 * na;  // a single point: any divisor
+  const std::int64_t stepR = 2 * nb;
+  std::int64_t r = na;
+  for (std::int64_t k = 0; k <= na; ++k) {
+    pixeles[i] = colour;
+    i += pasoA;
+    r += stepR;
+    if (r >= wrapR) {
+      r -= wrapR;
+      i += pasoB;
+    }
+  }
+}
+
 // Steps k = kFirst..kLast of a line along its major axis a (|da| >= |db|), with
 // the minor offset q(k) = floor((2 k |db| + |da|) / (2 |da|)), i.e. k |db| / |da|
 // rounded half up. `Swap` says that a is y.
@@ -59,15 +78,7 @@ void Walk(Surface& s, const Rect& clip, std::int64_t a1, std::int64_t b1, std::i
       std::uint8_t* const pixeles = s.pixels.data();
       std::int64_t i = (Swap ? a1 : b1) * w + (Swap ? b1 : a1);
       if (solid) {
-        for (std::int64_t k = 0; k <= na; ++k) {
-          pixeles[i] = colour;
-          i += pasoA;
-          r += stepR;
-          if (r >= wrapR) {
-            r -= wrapR;
-            i += pasoB;
-          }
-        }
+        SolidOffsets(pixeles, i, na, nb, pasoA, pasoB, colour);
       } else if (nb == 0) {
         // A dashed line along an axis, as the grids are: each set bit of the
         // pattern marks every 16th pixel from its own first one.
@@ -237,19 +248,7 @@ bool DrawThinLine(const Rect& clip, std::int64_t x1, std::int64_t y1, std::int64
   const bool porX = nx >= ny;
   const std::int64_t na = porX ? nx : ny, nb = porX ? ny : nx;
   const std::int64_t pasoA = porX ? px : py, pasoB = porX ? py : px;
-  const std::int64_t wrapR = na == 0 ? 2 : 2 * na, stepR = 2 * nb;
-  std::int64_t r = na;
-  std::uint8_t* const pixeles = surface.pixels.data();
-  std::int64_t i = y1 * w + x1;
-  for (std::int64_t k = 0; k <= na; ++k) {
-    pixeles[i] = colour;
-    i += pasoA;
-    r += stepR;
-    if (r >= wrapR) {
-      r -= wrapR;
-      i += pasoB;
-    }
-  }
+  SolidOffsets(surface.pixels.data(), y1 * w + x1, na, nb, pasoA, pasoB, colour);
   const Rect linea{int(xLo), int(yLo), int(xHi), int(yHi)};
   box = box.Empty() ? linea
                     : Rect{std::min(box.x0, linea.x0), std::min(box.y0, linea.y0),
