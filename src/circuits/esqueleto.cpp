@@ -244,12 +244,12 @@ void PESCA() {
 
   // Timing the simulation alone (null drawing): no trace is followed.
   if (wingraph::NullDrawing()) {
-    for (const TFILA& f : SINDIBUJO) f.MEMORIA->TIC(variable::T, f.VALOR());
+    for (const TFILA& f : SINDIBUJO) f.MEMORIA->TICPASO(variable::T, f.VALOR());
   } else {
     traxp::INICIOTRAZOS();
     for (const TFILA& f : DIBUJO) {
       const double valor = f.VALOR();
-      if (f.MEMORIA != nullptr) f.MEMORIA->TIC(variable::T, valor);
+      if (f.MEMORIA != nullptr) f.MEMORIA->TICPASO(variable::T, valor);
       if (f.CANAL >= 0) traxp::TRAZO(f.CANAL, f.ESCALA * valor + f.DESPLAZAMIENTO);
     }
     traxp::FINTRAZOS();

@@ -14,9 +14,11 @@ using esqueleto::PERIODO;
 
 void CIRT1() { programado::RED(EDC, IAC); }
 
+// Both legs follow the one pattern at the one instant: it is summed once.
 void CIRT2() {
-  libep::LL2P(3, 4, 7, COMANDO() > 0);
-  libep::LL2P(7, 6, 8, COMANDO() > 0);
+  const bool arriba = COMANDO() > 0;
+  libep::LL2P(3, 4, 7, arriba);
+  libep::LL2P(7, 6, 8, arriba);
 }
 
 void FUNCSR(double t) { programado::FUENTE(t, D_A); }

@@ -133,26 +133,37 @@ void COPIEECUACIONES(int32_t n) {
   for (int32_t k = 1; k <= NN; ++k) fila(nodos, k - 1, M[k]);
 }
 
-// r[i] := row i of k applied to z (z[0] is not used: the constant term
-// starts each sum), for the blocks holding `filas` rows of `ancho`
-// coefficients; r has room for whole blocks.
-inline void PRODUCTOS(const double* k, int32_t filas, int32_t ancho, const double* z, double* r) {
+// r[i] := row i of k applied to the states z[1..n] and then the time
+// functions f[1..nindep] (the constant term starts each sum), for `filas`
+// rows of 1 + n + nindep coefficients stored in blocks. Only r[0..filas-1]
+// is written.
+inline void PRODUCTOS(const double* k, int32_t filas, int32_t n, int32_t nindep, const double* z,
+                      const double* f, double* r) {
   typedef double DOS __attribute__((vector_size(16)));
+  const int32_t ancho = 1 + n + nindep;
   for (int32_t b = 0; b < BLOQUES(filas); ++b) {
     const double* a = k + b * BLOQUE * ancho;
     DOS s01, s23;
     std::memcpy(&s01, a, sizeof s01);
     std::memcpy(&s23, a + 2, sizeof s23);
-    for (int32_t j = 1; j < ancho; ++j) {
-      const DOS zj = {z[j], z[j]};
+    const auto termino = [&](int32_t j, double v) {
+      const DOS vj = {v, v};
       DOS a01, a23;
       std::memcpy(&a01, a + BLOQUE * j, sizeof a01);
       std::memcpy(&a23, a + BLOQUE * j + 2, sizeof a23);
-      s01 = s01 + a01 * zj;
-      s23 = s23 + a23 * zj;
+      s01 = s01 + a01 * vj;
+      s23 = s23 + a23 * vj;
+    };
+    for (int32_t j = 1; j <= n; ++j) termino(j, z[j]);
+    for (int32_t l = 1; l <= nindep; ++l) termino(n + l, f[l]);
+    double* salida = r + BLOQUE * b;
+    if (filas - BLOQUE * b >= BLOQUE) {
+      std::memcpy(salida, &s01, sizeof s01);
+      std::memcpy(salida + 2, &s23, sizeof s23);
+    } else {
+      const double suma[BLOQUE] = {s01[0], s01[1], s23[0], s23[1]};
+      for (int32_t i = 0; i < filas - BLOQUE * b; ++i) salida[i] = suma[i];
     }
-    std::memcpy(r + BLOQUE * b, &s01, sizeof s01);
-    std::memcpy(r + BLOQUE * b + 2, &s23, sizeof s23);
   }
 }
 
@@ -164,20 +175,18 @@ void RUNC(double dt) {
   if (E.VERSION != VERSIONM || E.n != n || E.nn != NN || E.nindep != NINDEP) {
     COPIEECUACIONES(n);
   }
-  // z: the states by position, then the time functions.
-  std::array<double, 1 + cytipos::QNX + cytipos::QNINDEP> z;
+  // z: the states by position; the time functions are read from RF.
+  std::array<double, 1 + cytipos::QNX> z;
   std::array<double, FILASMAX> r;
   z[0] = 0.0;
   for (int32_t j = 1; j <= n; ++j) z[j] = X0[INDX[j]];
-  for (int32_t l = 1; l <= NINDEP; ++l) z[n + l] = RF[l];
-  PRODUCTOS(E.K.data(), n, E.ancho, z.data(), r.data());
+  PRODUCTOS(E.K.data(), n, n, NINDEP, z.data(), RF.data(), r.data());
   for (int32_t i = 1; i <= n; ++i) {
     const double x = r[i - 1] * dt + X0[INDX[i]];
     X[INDX[i]] = x;
     z[i] = x;
   }
-  PRODUCTOS(E.K.data() + BLOQUES(n) * BLOQUE * E.ancho, NN, E.ancho, z.data(), r.data());
-  for (int32_t k = 1; k <= NN; ++k) V[k] = r[k - 1];
+  PRODUCTOS(E.K.data() + BLOQUES(n) * BLOQUE * E.ancho, NN, n, NINDEP, z.data(), RF.data(), &V[1]);
   // The switching laws judge the step's end: a time-driven law then rejects
   // every step that crosses its instant, and the halving closes in on it.
   const double inicio = T;

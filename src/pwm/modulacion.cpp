@@ -17,15 +17,76 @@ double ARGUMENTO(double x, double periodo) { return (2.0 * std::numbers::pi * x)
 // switch-state iteration and the after-step trace.
 bits::TRECIENTES<4> recientes;
 
-double SENO(double x, double periodo) {
-  return recientes(x, periodo, [](double x2, double p2) { return std::sin(ARGUMENTO(x2, p2)); });
+// The sines worked out last, as anchors for the comparison: a sine moves by
+// at most the distance between two arguments, so a carrier farther from the
+// anchor's reference than |k| times that distance (and the roundings) is on
+// the same side as the anchor says, with no sine worked out. Steps are short
+// against the reference's period and the carrier is much steeper than the
+// reference, so nearly every evaluation, even those of a switching instant's
+// halvings, is decided so; a three-phase law keeps one anchor per phase.
+// An anchor not yet set lies infinitely far and decides nothing.
+struct TANCLA {
+  double ARGUMENTO = HUGE_VAL;
+  double SENO = 0.0;
+};
+constexpr int NANCLAS = 4;
+TANCLA anclas[NANCLAS];
+int masvieja = 0;
+// The laws ask for their phases in a fixed order: the anchor that decided
+// the call after the one each anchor decided is tried first.
+int ultima = 0;
+int sigue[NANCLAS] = {0, 1, 2, 3};
+
+// What libm's sines and the products can differ from the exact k * sin(x)
+// by, over |k|, with room to spare.
+constexpr double HOLGURA = 1e-14;
+
+// Makes (argumento, seno) an anchor and gives its place. An anchor close by
+// belongs to the same phase: it moves up to the new point; otherwise the
+// oldest place is taken.
+int ANCLAR(double argumento, double seno) {
+  for (int i = 0; i < NANCLAS; ++i) {
+    if (std::fabs(argumento - anclas[i].ARGUMENTO) < 0.5) {
+      anclas[i] = {argumento, seno};
+      return i;
+    }
+  }
+  const int i = masvieja;
+  anclas[i] = {argumento, seno};
+  masvieja = (masvieja + 1) % NANCLAS;
+  return i;
 }
 
-// The evaluations of a step each ask for a new instant, so the switching
-// law looks only at the sine it computed last (a two-leg bridge compares
-// both legs at one instant) before computing one, and leaves it among the
-// recent ones for the after-step trace of the reference, which asks for the
-// same instant.
+void SUCEDE(int i) {
+  sigue[ultima] = i;
+  ultima = i;
+}
+
+// 1 when k * sin(argumento) lies surely below the carrier, 0 when surely
+// not, -1 when no anchor can tell. alcance is |k|, not 0.
+int POSANCLAS(double argumento, double k, double alcance, double portadora) {
+  int i = sigue[ultima];
+  for (int n = 0; n < NANCLAS; ++n) {
+    const TANCLA& a = anclas[i];
+    const double margen = alcance * (std::fabs(argumento - a.ARGUMENTO) * (1.0 + 1e-9) + HOLGURA);
+    const double diferencia = portadora - a.SENO * k;
+    if (diferencia > margen || diferencia < -margen) {
+      SUCEDE(i);
+      return diferencia > 0.0 ? 1 : 0;
+    }
+    i = (i + 1) % NANCLAS;
+  }
+  return -1;
+}
+
+double SENO(double x, double periodo) {
+  return recientes(x, periodo, [](double x2, double p2) {
+    const double argumento = ARGUMENTO(x2, p2);
+    const double seno = std::sin(argumento);
+    if (std::isfinite(argumento)) ANCLAR(argumento, seno);
+    return seno;
+  });
+}
 
 }  // namespace
 
@@ -45,16 +106,18 @@ bool DEBAJOSENO(double x, double periodo, double k, double per_tri) {
   // A finite argument has a sine within [-1, 1], so the product lies within
   // [-|k|, |k|]: a carrier above that range is above the reference and one at
   // or below its bottom is not. Anything not a number goes the long way.
-  if (std::isfinite(argumento)) {
+  const bool finito = std::isfinite(argumento);
+  if (finito) {
     const double alcance = std::fabs(k);
     if (portadora > alcance) return true;
     if (portadora <= -alcance) return false;
+    const int pos = POSANCLAS(argumento, k, alcance, portadora);
+    if (pos >= 0) return pos == 1;
   }
-  double seno;
-  if (!recientes.ULTIMO(x, periodo, seno)) {
-    seno = std::sin(argumento);
-    recientes.GUARDAR(x, periodo, seno);
-  }
+  const double seno = std::sin(argumento);
+  // Left for the reference's trace, which asks for the same instant.
+  recientes.GUARDAR(x, periodo, seno);
+  if (finito) SUCEDE(ANCLAR(argumento, seno));
   return seno * k < portadora;
 }
 

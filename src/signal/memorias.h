@@ -42,6 +42,18 @@ public:
     // instant TS <= T closes an interval: its sample, labelled TS, is the
     // mean over (TS - DT, TS].
     virtual void TIC(double T, double X);
+    // TIC for the skeleton's every step, with the common case inline: a point
+    // before the next sampling instant (and after the last one fed, which
+    // makes it a finite time) only adds its area.
+    void TICPASO(double T, double X) {
+        if (T < TS && T > T0) {
+            AREA += (T - T0) * (X0 + X) * 0.5;
+            T0 = T;
+            X0 = X;
+        } else {
+            TIC(T, X);
+        }
+    }
     // A0, AC, BC of the present window.
     virtual void FFT();
     virtual void SF_INIT();

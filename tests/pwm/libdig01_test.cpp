@@ -143,4 +143,41 @@ TEST(Modulacion, PatternsOfCallsAgreeWithTheFullComparison) {
   }
 }
 
+// A switching instant is closed in on by halving the step: the law is asked
+// ever closer to the instant where carrier and reference meet, where the
+// answer turns on the last bits of the sine. Asked so from both sides, with
+// the three phases in turn and late in a long run (large arguments), every
+// answer is still the full comparison's.
+TEST(Modulacion, HalvingsTowardACrossingAgreeWithTheFullComparison) {
+  const double periodo = 0.02, per = periodo / 15;
+  const auto completo = [&](double x, double kk) {
+    return modulacion::DEBAJO(std::sin((2.0 * 3.141592653589793 * x) / periodo) * kk, x, per);
+  };
+  const double fases[] = {0.013333333333333334, 0.006666666666666667, 0.0};
+  for (double k : {0.8, -0.45, 1.0}) {
+    for (double inicio : {0.0, 1000.0}) {
+      for (int i = 0; i < 400; ++i) {
+        double a = inicio + i * (periodo / 400), b = a + periodo / 400;
+        if (completo(a, k) == completo(b, k)) continue;
+        // The crossing between a and b, to the last representable instant.
+        while (true) {
+          const double m = a + (b - a) * 0.5;
+          if (m <= a || m >= b) break;
+          (completo(m, k) == completo(a, k) ? a : b) = m;
+        }
+        for (double lado : {a, b}) {
+          for (double paso = per / 50; paso > 0.0 && lado + paso != lado; paso *= 0.5) {
+            for (double t : {lado + paso, lado - paso, lado}) {
+              for (double f : fases) {
+                ASSERT_EQ(modulacion::DEBAJOSENO(t + f, periodo, k, per), completo(t + f, k))
+                    << "k " << k << " t " << t << " f " << f;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
