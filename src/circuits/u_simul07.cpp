@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "circuits/esqueleto.h"
 #include "circuits/programado.h"
@@ -137,13 +138,58 @@ bool UTILIZABLE(const tabrama::TTABLARAMA& tabla) {
   return std::isfinite(intervalo) && intervalo >= INTERVALOMINIMO;
 }
 
+namespace {
+
+// Every sweep end asks for a table from the panel's values, which mostly have
+// not changed since the sweep before. The solver's answer depends on nothing
+// but what is kept here, so the same question is not solved again.
+struct TSOLUCION {
+  TRESOLVEDOR RESOLVEDOR = nullptr;
+  pwm_modo::FILA N{};
+  int32_t M = 0, MODO = 0, MULT = 0, MAXINTERAC = 0;
+  double F1 = 0.0, TERMINO_IND = 0.0, EPS = 0.0, PASOMINIMO = 0.0;
+  bool CONVERGIO = false;
+  pwm_modo::VECTOR ALFA{};
+
+  bool operator==(const TSOLUCION& o) const {
+    // Bit for bit: a solve for a NaN setting is asked again like any other.
+    const auto igual = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    return RESOLVEDOR == o.RESOLVEDOR && N == o.N && M == o.M && MODO == o.MODO && MULT == o.MULT &&
+           MAXINTERAC == o.MAXINTERAC && igual(F1, o.F1) && igual(TERMINO_IND, o.TERMINO_IND) &&
+           igual(EPS, o.EPS) && igual(PASOMINIMO, o.PASOMINIMO);
+  }
+};
+TSOLUCION ultimasolucion;
+
+bool RESOLVER(const pwm_modo::FILA& n, int32_t m, double f1, pwm_modo::VECTOR& alfa) {
+  TSOLUCION pregunta;
+  pregunta.RESOLVEDOR = RESOLVEDOR;
+  pregunta.N = n;
+  pregunta.M = m;
+  pregunta.F1 = f1;
+  pregunta.MODO = pwm_modo::MODO;
+  pregunta.MULT = pwm_modo::MULT;
+  pregunta.TERMINO_IND = pwm_modo::TERMINO_IND;
+  pregunta.EPS = pwm_modo::EPS;
+  pregunta.MAXINTERAC = pwm_modo::MAXINTERAC;
+  pregunta.PASOMINIMO = pwm_modo::PASOMINIMO;
+  if (!(pregunta == ultimasolucion)) {
+    pregunta.CONVERGIO = RESOLVEDOR(n, m, f1, pregunta.ALFA);
+    ultimasolucion = pregunta;
+  }
+  alfa = ultimasolucion.ALFA;
+  return ultimasolucion.CONVERGIO;
+}
+
+}  // namespace
+
 void CREARBARREDOR(tabrama::TTABLARAMA*& BARREDOR, const pwm_modo::FILA& KARMONICOSAELIMINAR,
                    double MODULACION, int32_t NARMONICOSAELIMINAR) {
   pwm_modo::DETERMINARMODO(MODOELIMINACION);
   const int32_t m = NARMONICOSAELIMINAR + 1;
   auto* nueva = new tabrama::TTABLARAMA(m);
   pwm_modo::VECTOR alfa{};
-  CONVERGIO = RESOLVEDOR(KARMONICOSAELIMINAR, m, MODULACION, alfa);
+  CONVERGIO = RESOLVER(KARMONICOSAELIMINAR, m, MODULACION, alfa);
   for (int32_t k = 1; k <= nueva->N; ++k) nueva->PV[k] = alfa[k] / xmatdefs::DOSPI;
 
   if (UTILIZABLE(*nueva)) {

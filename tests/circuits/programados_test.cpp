@@ -269,6 +269,29 @@ TEST_F(Circuito07, StartTablesPatternHasTheAskedFundamentalAndNoHarmonics3To21) 
   EXPECT_GT(AMPLITUD(ang, 23), 0.1 * AMPLITUD(ang, 1));                      // the first large one
 }
 
+// Each sweep end makes the table for the u1 the panel holds then: changed,
+// changed back and left alone, the pattern in use over the next sweep has
+// that fundamental (from its own switching instants).
+std::vector<double> FUNDAMENTALES;
+int FINESVISTOS = 0;
+void CAMBIARU1ALFINAL() {
+  if (esqueleto::DETENER || variable::T < variable::TFINAL) return;
+  // Before this sweep end's new table: the one the ending sweep ran with.
+  FUNDAMENTALES.push_back(AMPLITUD(ANGULOS07(), 1) * pi / 4);
+  static const double u1[] = {0.4, 0.6, 0.4, 0.4, 0.4};
+  u_simul07::MODULACION = u1[FINESVISTOS++ % 5];
+}
+
+TEST_F(Circuito07, EachSweepEndSolvesForThePresentU1) {
+  FUNDAMENTALES.clear();
+  FINESVISTOS = 0;
+  const corrida::TRESULTADO r = corrida::CORRER(u_simul07::RUN_SIMUL07, 5, CAMBIARU1ALFINAL);
+  ASSERT_EQ(r.BARRIDOS, 5);
+  ASSERT_GE(FUNDAMENTALES.size(), 5u);
+  const double esperado[] = {0.6, 0.4, 0.6, 0.4, 0.4};
+  for (int k = 0; k < 5; ++k) EXPECT_NEAR(FUNDAMENTALES[k], esperado[k], 0.01 * esperado[k]) << k;
+}
+
 // The accepted step times of the last sweep, in that sweep's time frame
 // (the step that crossed the previous sweep end comes first, moved back).
 std::vector<double> PASOS, PASOSPREVIOS;
