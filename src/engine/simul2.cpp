@@ -135,9 +135,10 @@ void COPIEECUACIONES(int32_t n) {
 
 // r[i] := row i of k applied to the states z[1..n] and then the time
 // functions f[1..nindep] (the constant term starts each sum), for `filas`
-// rows of 1 + n + nindep coefficients stored in blocks. Only r[0..filas-1]
-// is written.
-inline void PRODUCTOS(const double* k, int32_t filas, int32_t n, int32_t nindep, const double* z,
+// rows of 1 + n + nindep coefficients stored in blocks; r has room for whole
+// blocks, and a padding row's sum is 0 (NaN if a value it skips is not
+// finite).
+[[gnu::always_inline]] inline void PRODUCTOS(const double* k, int32_t filas, int32_t n, int32_t nindep, const double* z,
                       const double* f, double* r) {
   typedef double DOS __attribute__((vector_size(16)));
   const int32_t ancho = 1 + n + nindep;
@@ -156,14 +157,8 @@ inline void PRODUCTOS(const double* k, int32_t filas, int32_t n, int32_t nindep,
     };
     for (int32_t j = 1; j <= n; ++j) termino(j, z[j]);
     for (int32_t l = 1; l <= nindep; ++l) termino(n + l, f[l]);
-    double* salida = r + BLOQUE * b;
-    if (filas - BLOQUE * b >= BLOQUE) {
-      std::memcpy(salida, &s01, sizeof s01);
-      std::memcpy(salida + 2, &s23, sizeof s23);
-    } else {
-      const double suma[BLOQUE] = {s01[0], s01[1], s23[0], s23[1]};
-      for (int32_t i = 0; i < filas - BLOQUE * b; ++i) salida[i] = suma[i];
-    }
+    std::memcpy(r + BLOQUE * b, &s01, sizeof s01);
+    std::memcpy(r + BLOQUE * b + 2, &s23, sizeof s23);
   }
 }
 
@@ -186,6 +181,10 @@ void RUNC(double dt) {
     X[INDX[i]] = x;
     z[i] = x;
   }
+  // The node voltages go straight to V[1..NN]; V has room for whole blocks
+  // of rows (QNN is a multiple of the block), and what lands beyond NN
+  // belongs to no node.
+  static_assert(cytipos::QNN % BLOQUE == 0);
   PRODUCTOS(E.K.data() + BLOQUES(n) * BLOQUE * E.ancho, NN, n, NINDEP, z.data(), RF.data(), &V[1]);
   // The switching laws judge the step's end: a time-driven law then rejects
   // every step that crosses its instant, and the halving closes in on it.
