@@ -1,6 +1,8 @@
 // Machine epsilon and 2*pi, shared by every numeric routine.
 #pragma once
 
+#include <cmath>
+
 namespace xmatdefs {
 
 // Both hold their IEEE double values from the start, so code that runs before
@@ -14,7 +16,7 @@ inline double DOSPI = 6.283185307179586;
 double CALCEPS();
 
 // True when |x| is strictly below ASUMACERO.
-inline bool ESCERO(double x) { return (x < 0.0 ? -x : x) < ASUMACERO; }
+inline bool ESCERO(double x) { return std::fabs(x) < ASUMACERO; }
 
 void INITIALIZE();
 

@@ -100,25 +100,35 @@ bool DEBAJO(double referencia, double x, double per_tri) {
   return referencia < PORTADORA(x, per_tri);
 }
 
+namespace {
+
+// The comparison with the sine worked out: the rare evaluation the anchors
+// cannot decide, or one whose argument is not a number. Out of line, so the
+// common way through DEBAJOSENO saves no registers.
+[[gnu::noinline]] bool CONSENO(double x, double periodo, double k, double portadora, double argumento) {
+  const double seno = std::sin(argumento);
+  // Left for the reference's trace, which asks for the same instant.
+  recientes.GUARDAR(x, periodo, seno);
+  if (std::isfinite(argumento)) SUCEDE(ANCLAR(argumento, seno));
+  return seno * k < portadora;
+}
+
+}  // namespace
+
 bool DEBAJOSENO(double x, double periodo, double k, double per_tri) {
   const double portadora = PORTADORA(x, per_tri);
   const double argumento = ARGUMENTO(x, periodo);
   // A finite argument has a sine within [-1, 1], so the product lies within
   // [-|k|, |k|]: a carrier above that range is above the reference and one at
   // or below its bottom is not. Anything not a number goes the long way.
-  const bool finito = std::isfinite(argumento);
-  if (finito) {
+  if (std::isfinite(argumento)) {
     const double alcance = std::fabs(k);
     if (portadora > alcance) return true;
     if (portadora <= -alcance) return false;
     const int pos = POSANCLAS(argumento, k, alcance, portadora);
     if (pos >= 0) return pos == 1;
   }
-  const double seno = std::sin(argumento);
-  // Left for the reference's trace, which asks for the same instant.
-  recientes.GUARDAR(x, periodo, seno);
-  if (finito) SUCEDE(ANCLAR(argumento, seno));
-  return seno * k < portadora;
+  return CONSENO(x, periodo, k, portadora, argumento);
 }
 
 }  // namespace modulacion

@@ -70,15 +70,29 @@ void TMEMORIA::TIC(double T, double X) {
     }
     // Each sample is the mean over its interval of the straight lines through
     // the fed points: the area up to the sampling instant, over the period.
-    for (int32_t tomadas = 0; TS <= T && tomadas <= N + 1; ++tomadas) {
-        const double XS = recta(TS);
-        ACUMULE(TS, XS);
-        PV[IS_] = AREA / DT;
-        AREA = 0.0;
-        TS += DT;
-        IS_ = IS_ == N ? 1 : IS_ + 1;
+    // The walk keeps the memory's state in locals (the samples' store could
+    // otherwise be any of them) and writes it back once.
+    double t0 = T0, x0 = X0, ts = TS, area = AREA;
+    int32_t is = IS_;
+    double* const pv = PV.data();
+    const double dt = DT;
+    const int32_t n = N;
+    for (int32_t tomadas = 0; ts <= T && tomadas <= n + 1; ++tomadas) {
+        const double xs = xmatdefs::ESCERO(T - t0) ? x0 : ((X - x0) / (T - t0)) * (ts - t0) + x0;
+        if (ts > t0) area += (ts - t0) * (x0 + xs) * 0.5;
+        t0 = ts;
+        x0 = xs;
+        pv[is] = area / dt;
+        area = 0.0;
+        ts += dt;
+        is = is == n ? 1 : is + 1;
     }
-    ACUMULE(T, X);
+    if (T > t0) area += (T - t0) * (x0 + X) * 0.5;
+    T0 = T;
+    X0 = X;
+    TS = ts;
+    AREA = area;
+    IS_ = is;
 }
 
 void TMEMORIA::FFT() {
