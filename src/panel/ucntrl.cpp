@@ -362,6 +362,13 @@ namespace {
 // one is its code, not a character.
 bool PARABIERTO = false;
 
+// The input's change count when a pass last found everything quiet (nothing
+// waiting, the mouse where the panel took it in), while QUIETO holds: until
+// the count moves on, every pass is quiet. A pass that goes the long way, or
+// a new panel, forgets it.
+std::uint32_t CAMBIOSQUIETO = 0;
+bool QUIETO = false;
+
 // The console's wait for Enter with the window open: a close request on the
 // window answers it as Enter does, and a lost display ends the program
 // instead of leaving it waiting for a console nobody may be watching.
@@ -382,6 +389,7 @@ void INITIALIZE() {
   XX = 100;
   YY = 100;
   IZQUIERDA = CENTRO = DERECHA = false;
+  QUIETO = false;
 }
 
 void INIT() {
@@ -391,6 +399,7 @@ void INIT() {
   CONTROLES.INIT();
   DISPLAYS.INIT();
   PARABIERTO = false;
+  QUIETO = false;
   // A front end with a wait of its own (the web page's) keeps it.
   if (horrores::ESPERARENTER == horrores::LEERLINEA) horrores::ESPERARENTER = ESPERARRETORNO;
   USRROTULOS = nullptr;
@@ -423,17 +432,21 @@ namespace {
 [[gnu::noinline]] void PASADALARGA(char& ULTIMA);
 
 // One polling pass. Most passes find no key, no mouse event and the mouse
-// where the last pass left it: one look at the rings tells so, and there is
-// nothing more to do. A pass hook may itself type or move the mouse, which
+// where the last pass left it: the input's change count, unmoved since a
+// pass that looked at the rings, tells so, and there is nothing more to do. A pass hook may itself type or move the mouse, which
 // the long way sees after it.
 inline void PASADA(char& ULTIMA) {
   ++CONTADOR;
   if (CONTADOR > TICSVISUALIZACION) CONTADOR = 0;
   if (CONTADOR == TICSVISUALIZACION) DISPLAYS.ACTUARONKEY(ULTIMA);
   if (!ALPASAR) {
+    const std::uint32_t cambios = wg::InputChanges();
+    if (QUIETO && cambios == CAMBIOSQUIETO) return;
     int x, y, b;
     if (wg::InputIdle(x, y, b) && x == XX && y == YY && ((b & wg::MouseButtonLeft) != 0) == IZQUIERDA &&
         ((b & wg::MouseButtonMiddle) != 0) == CENTRO && ((b & wg::MouseButtonRight) != 0) == DERECHA) {
+      CAMBIOSQUIETO = cambios;
+      QUIETO = true;
       return;
     }
   }
@@ -441,6 +454,7 @@ inline void PASADA(char& ULTIMA) {
 }
 
 void PASADALARGA(char& ULTIMA) {
+  QUIETO = false;
   if (wg::KeyPressed()) {
     // A lost display shows here as a key that never ends.
     if (wg::DisplayLost()) horrores::PANTALLAPERDIDA();

@@ -12,6 +12,9 @@ namespace wingraph::input {
 
 namespace {
 
+// Moves the change count on, after a change that a poller may see.
+void Changed() { detail::inputChanges.fetch_add(1, std::memory_order_acq_rel); }
+
 // Ring of KeyRingSlots slots with one kept free, as the keyboard buffer of the
 // BGI model: at most 31 characters wait. `pairStart` marks the 0 that opens an
 // extended-key pair, so overflow drops the whole pair together.
@@ -51,6 +54,7 @@ struct KeyRing {
       while (count + n > KeyRingSlots - 1) DropOldest();
       for (int i = 0; i < n; ++i) Append(chars[i], n == 2 && i == 0);
     }
+    Changed();
     filled.notify_all();
   }
 };
@@ -162,6 +166,7 @@ unsigned char PopKey() {
   keys.head = (keys.head + 1) % KeyRingSlots;
   --keys.count;
   keys.waiting.store(keys.count, std::memory_order_release);
+  Changed();
   return c;
 }
 
@@ -170,6 +175,7 @@ void ClearKeys() {
   keys.head = keys.count = 0;
   keys.waiting.store(0, std::memory_order_release);
   for (bool& b : keys.pairStart) b = false;
+  Changed();
 }
 
 void Abandon() {
@@ -177,6 +183,7 @@ void Abandon() {
     std::lock_guard<std::mutex> guard(keys.lock);
     keys.abandoned = true;
   }
+  Changed();
   keys.filled.notify_all();
 }
 
@@ -194,6 +201,7 @@ void PushMouse(const MouseEventType& event) {
   mouse.x = event.x;
   mouse.y = event.y;
   mouse.buttons = event.buttons;
+  Changed();
 }
 
 void MouseMoved(int x, int y) {
@@ -250,6 +258,7 @@ bool PopMouse(MouseEventType& event) {
   mouse.head = (mouse.head + 1) % MouseRingSlots;
   --mouse.count;
   mouse.filled.store(mouse.count > 0, std::memory_order_release);
+  Changed();
   return true;
 }
 
@@ -272,6 +281,7 @@ void TakeMouse(int& x, int& y, int& buttons) {
     }
   }
   mouse.filled.store(mouse.count > 0, std::memory_order_release);
+  Changed();
 }
 
 int MouseX() { return mouse.x; }
@@ -284,6 +294,7 @@ void ResetMouse() {
   mouse.filled.store(false, std::memory_order_release);
   mouse.x = mouse.y = mouse.buttons = 0;
   mouse.taken = 0;
+  Changed();
 }
 
 }  // namespace wingraph::input

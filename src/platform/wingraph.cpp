@@ -646,6 +646,17 @@ int GetMouseY() { return input::MouseY(); }
 int GetMouseButtons() { return input::MouseButtons(); }
 void TakeMouseState(int& x, int& y, int& buttons) { input::TakeMouse(x, y, buttons); }
 
+namespace detail {
+std::atomic<std::uint32_t> inputChanges{0};
+}
+
+#ifdef __EMSCRIPTEN__
+std::uint32_t InputChanges() {
+  page::FrameCheckpoint();
+  return detail::inputChanges.load(std::memory_order_acquire);
+}
+#endif
+
 bool InputIdle(int& x, int& y, int& buttons) {
 #ifdef __EMSCRIPTEN__
   // As in KeyPressed: the browser gets its turn at the panel's poll.

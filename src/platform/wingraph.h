@@ -266,6 +266,17 @@ void TakeMouseState(int& x, int& y, int& buttons);
 // buttons; false, leaving them as they were, when anything waits or the
 // display is lost.
 bool InputIdle(int& x, int& y, int& buttons);
+// A count that moves on with every change to the key ring, the mouse ring
+// and the mouse state, after the change: a poll that found everything quiet
+// at one count, and reads the same count again, knows nothing has changed.
+namespace detail {
+extern std::atomic<std::uint32_t> inputChanges;
+}
+#ifdef __EMSCRIPTEN__
+std::uint32_t InputChanges();  // also where the browser gets its turn
+#else
+inline std::uint32_t InputChanges() { return detail::inputChanges.load(std::memory_order_acquire); }
+#endif
 void SetMouseXY(int x, int y);  // only while the window is in the foreground
 
 // ---- waiting ----------------------------------------------------------------------

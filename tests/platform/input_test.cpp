@@ -1,5 +1,6 @@
 // The key ring, the extended keys and the mouse ring.
 #include <atomic>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -175,6 +176,40 @@ TEST_F(InputTest, InputIdleIsTheSeparateChecksInOneCall) {
   EXPECT_FALSE(check("the second half of the pair"));
   ReadKey();
   EXPECT_TRUE(check("the pair read"));
+}
+
+// The change count lets the poll after every step skip the rings: every
+// change it could find there must move the count on, and looking must not.
+TEST_F(InputTest, EveryChangeMovesTheChangeCountOnAndLookingDoesNot) {
+  int x, y, b;
+  const struct {
+    const char* QUE;
+    void (*HACER)();
+  } cambios[] = {
+      {"a character", [] { headless::InjectChar('a'); }},
+      {"an extended key", [] { headless::InjectKey(headless::Key::Up); }},
+      {"a read key", [] { ReadKey(); }},
+      {"the buffer cleared", [] { ClearKeyBuffer(); }},
+      {"a move", [] { headless::MouseMove(10, 20); }},
+      {"a press", [] { headless::MousePress(10, 20, MouseButtonLeft); }},
+      {"the state taken", [] { int a, c, d; TakeMouseState(a, c, d); }},
+      {"a release", [] { headless::MouseRelease(11, 20, MouseButtonLeft); }},
+      {"a wheel turn", [] { headless::MouseWheel(11, 20, 1); }},
+      {"the mouse reset", [] { headless::ResetMouse(); }},
+      {"the window's close", [] { headless::InjectClose(); }},
+  };
+  for (const auto& c : cambios) {
+    const std::uint32_t antes = InputChanges();
+    c.HACER();
+    EXPECT_NE(InputChanges(), antes) << c.QUE;
+    const std::uint32_t despues = InputChanges();
+    KeyPressed();
+    MouseEventWaiting();
+    InputIdle(x, y, b);
+    GetMouseX();
+    GetMouseButtons();
+    EXPECT_EQ(InputChanges(), despues) << c.QUE << ": looking";
+  }
 }
 
 TEST_F(InputTest, SetMouseXYOnlyInTheForeground) {
