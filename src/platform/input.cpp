@@ -17,7 +17,10 @@ void Changed() { detail::inputChanges.fetch_add(1, std::memory_order_acq_rel); }
 
 // Ring of KeyRingSlots slots with one kept free, as the keyboard buffer of the
 // BGI model: at most 31 characters wait. `pairStart` marks the 0 that opens an
-// extended-key pair, so overflow drops the whole pair together.
+// extended-key pair, so overflow drops the whole pair together. Once a
+// pair's 0 has been read its code waits at the head (`codeDue`) and overflow
+// drops what follows it instead: the reader takes the next character as the
+// code, so losing it would turn a plain character into an extended key.
 struct KeyRing {
   std::mutex lock;
   std::condition_variable filled;
@@ -25,17 +28,25 @@ struct KeyRing {
   bool pairStart[KeyRingSlots] = {};
   int head = 0;
   int count = 0;
+  bool codeDue = false;
   // A copy of count that the simulation thread's poll after every step reads
   // without taking the lock; it changes only together with count.
   std::atomic<int> waiting{0};
   std::atomic<bool> abandoned{false};
 
   void DropOldest() {
-    const int n = pairStart[head] && count >= 2 ? 2 : 1;
+    const int keep = codeDue && count >= 2 ? 1 : 0;
+    const int oldest = (head + keep) % KeyRingSlots;
+    const int n = pairStart[oldest] && count - keep >= 2 ? 2 : 1;
+    const unsigned char code = slots[head];
     for (int i = 0; i < n; ++i) {
       pairStart[head] = false;
       head = (head + 1) % KeyRingSlots;
       --count;
+    }
+    if (keep != 0) {
+      slots[head] = code;
+      pairStart[head] = false;
     }
     waiting.store(count, std::memory_order_release);
   }
@@ -162,6 +173,7 @@ unsigned char PopKey() {
 #endif
   if (keys.count == 0) return 0;
   const unsigned char c = keys.slots[keys.head];
+  keys.codeDue = keys.pairStart[keys.head];
   keys.pairStart[keys.head] = false;
   keys.head = (keys.head + 1) % KeyRingSlots;
   --keys.count;
@@ -173,6 +185,7 @@ unsigned char PopKey() {
 void ClearKeys() {
   std::lock_guard<std::mutex> guard(keys.lock);
   keys.head = keys.count = 0;
+  keys.codeDue = false;
   keys.waiting.store(0, std::memory_order_release);
   for (bool& b : keys.pairStart) b = false;
   Changed();

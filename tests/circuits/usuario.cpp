@@ -1,6 +1,8 @@
 #include "usuario.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <set>
@@ -40,14 +42,13 @@ char MAYUSCULA(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a'
 
 // One key as the user presses it.
 struct TTECLA {
-  enum { CARACTER, EXTENDIDA, CIERRE } TIPO = CARACTER;
+  enum { CARACTER, EXTENDIDA } TIPO = CARACTER;
   char C = 0;
   Key K = Key::Up;
   int MOD = headless::ModNone;
 
   // The characters the panel will read from it.
   std::string CARACTERES() const {
-    if (TIPO == CIERRE) return {'\0', static_cast<char>(wg::input::CloseCode)};
     if (TIPO == CARACTER) return {C};
     const unsigned char codigo = wg::input::ExtendedCode(K, MOD);
     if (codigo != 0) return {'\0', static_cast<char>(codigo)};
@@ -59,9 +60,7 @@ struct TTECLA {
     }
   }
   void PULSAR() const {
-    if (TIPO == CIERRE) {
-      headless::InjectClose();
-    } else if (TIPO == CARACTER) {
+    if (TIPO == CARACTER) {
       headless::InjectChar(C);
     } else {
       headless::InjectKey(K, MOD);
@@ -104,6 +103,7 @@ struct TESTADO {
   int64_t OCIO = 0;
   int64_t PRIMERAPAUSA = 0;  // passes at which the first pause and credits are asked for
   int64_t PRIMEROSCREDITOS = 0;
+  bool ENPAUSA = false;  // the last pass was a paused one
   double SESGO = 0.5;  // chance of the upper case of a control's key
   PASOGESTO GESTO = PASOGESTO::NINGUNO;
   ucntrl::TCTRLBOTON* BLANCO = nullptr;  // the button being clicked
@@ -123,8 +123,14 @@ void FALLO(const std::string& que) {
 
 // ---- what the user does ---------------------------------------------------------
 
+// Neither an exit control's letter nor the window's close request (Alt+F4
+// gives the same pair): both end the circuit, which is no robustness fault.
 bool SEGURA(const TTECLA& t) {
-  for (char c : t.CARACTERES()) {
+  const std::string s = t.CARACTERES();
+  if (s.size() == 2 && s[0] == '\0' && static_cast<unsigned char>(s[1]) == wg::input::CloseCode) {
+    return false;
+  }
+  for (char c : s) {
     if (E.SALIDA.find(MAYUSCULA(c)) != std::string::npos) return false;
   }
   return true;
@@ -162,8 +168,6 @@ TTECLA TECLAALAZAR() {
     } else if (w < 96) {
       t.TIPO = TTECLA::EXTENDIDA;
       t.K = static_cast<Key>(z.E(static_cast<int>(Key::Enter), static_cast<int>(Key::Tab)));
-    } else if (w < 98) {
-      t.TIPO = TTECLA::CIERRE;
     } else {
       t.C = static_cast<char>(z.E(128, 255));  // accented letters and the rest of CP850
     }
@@ -175,6 +179,41 @@ TTECLA TECLAALAZAR() {
 void PUNTONEUTRO(int& x, int& y) {
   x = wg::GetMaxX() - 80;
   y = wg::GetMaxY() / 2;
+}
+
+// The panel takes the queued mouse messages up to the first change of the
+// buttons and acts at that message's own position (a message dropped from a
+// full ring hands the change on to the next one). So no message that leaves
+// the left button up lies over the exit button: such a message goes to the
+// neutral point instead, and no release can ever click the exit, whatever is
+// queued before or after it. Pressing on the exit and dragging away still
+// happen.
+void LEJOSDESALIR(int& x, int& y, int botones) {
+  if ((botones & wg::MouseButtonLeft) != 0) return;
+  // As the panel reads the position: 16 bits a coordinate.
+  if (E.SALIR->TOCADOXY(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y))) {
+    PUNTONEUTRO(x, y);
+  }
+}
+
+void MOVER(int x, int y) {
+  LEJOSDESALIR(x, y, wg::GetMouseButtons());
+  headless::MouseMove(x, y);
+}
+
+void APRETAR(int x, int y, int b) {
+  LEJOSDESALIR(x, y, wg::GetMouseButtons() | b);
+  headless::MousePress(x, y, b);
+}
+
+void SOLTAR(int x, int y, int b) {
+  LEJOSDESALIR(x, y, wg::GetMouseButtons() & ~b);
+  headless::MouseRelease(x, y, b);
+}
+
+void GIRAR(int x, int y, int d) {
+  LEJOSDESALIR(x, y, wg::GetMouseButtons());
+  headless::MouseWheel(x, y, d);
 }
 
 void POSICIONALAZAR(int& x, int& y) {
@@ -211,18 +250,18 @@ void MENSAJEALAZAR() {
                          wg::MouseButtonRight, wg::MouseButtonRight, wg::MouseButtonMiddle};
   const int w = z.E(0, 99);
   if (w < 50) {
-    headless::MouseMove(x, y);
+    MOVER(x, y);
   } else if (w < 70) {
-    headless::MousePress(x, y, botones[z.E(0, 5)]);
+    APRETAR(x, y, botones[z.E(0, 5)]);
   } else if (w < 90) {
     const int apretados = wg::GetMouseButtons();
     int b = botones[z.E(0, 5)];
     if (apretados != 0 && z.P(0.8)) {
       while ((apretados & b) == 0) b = botones[z.E(0, 5)];
     }
-    headless::MouseRelease(x, y, b);
+    SOLTAR(x, y, b);
   } else {
-    headless::MouseWheel(x, y, z.P(0.5) ? 1 : -1);
+    GIRAR(x, y, z.P(0.5) ? 1 : -1);
   }
   ++E.I.RATON;
   ++E.I.EVENTOS;
@@ -240,18 +279,18 @@ void SEGUIRGESTO() {
   switch (E.GESTO) {
     case PASOGESTO::SOLTARANTES:
       PUNTONEUTRO(x, y);
-      headless::MouseRelease(x, y, wg::MouseButtonLeft);
+      SOLTAR(x, y, wg::MouseButtonLeft);
       E.GESTO = PASOGESTO::PULSAR;
       break;
     case PASOGESTO::PULSAR:
-      headless::MouseMove(cx, cy);
-      headless::MousePress(cx, cy, wg::MouseButtonLeft);
+      MOVER(cx, cy);
+      APRETAR(cx, cy, wg::MouseButtonLeft);
       E.I.RATON += 1;
       E.I.EVENTOS += 1;
       E.GESTO = PASOGESTO::SOLTAR;
       break;
     case PASOGESTO::SOLTAR:
-      headless::MouseRelease(cx, cy, wg::MouseButtonLeft);
+      SOLTAR(cx, cy, wg::MouseButtonLeft);
       E.GESTO = PASOGESTO::NINGUNO;
       break;
     case PASOGESTO::NINGUNO:
@@ -285,45 +324,48 @@ void ACTUAR() {
   }
 }
 
-// What the panel will read in this pass must not end the circuit, and a
-// credits window it opens must find its way out waiting (nothing else could
-// close it while this thread waits inside it).
-void ASEGURAR() {
-  wg::MouseEventType ev;
-  if (!wg::PollMouseEvent(ev)) return;
-  auto suelta = [](ucntrl::TCTRLBOTON* b) {
-    const std::uint16_t x = static_cast<std::uint16_t>(wg::GetMouseX());
-    const std::uint16_t y = static_cast<std::uint16_t>(wg::GetMouseY());
-    return b->APRETADO && (wg::GetMouseButtons() & wg::MouseButtonLeft) == 0 &&
-           b->TOCADOXY(x, y);
-  };
-  if (suelta(E.SALIR)) {
-    int x, y;
-    PUNTONEUTRO(x, y);
-    headless::MouseMove(x, y);
+// The credits window waits on this very thread for a key or a click, so the
+// user answers it as it opens: with a key mostly, with a click at times, and
+// letting go of any held button first (the window waits a click out to its
+// release, and a held button would keep it waiting).
+void CREDITOSRESPONDIDOS() {
+  ++E.I.CREDITOS;
+  const int apretados = wg::GetMouseButtons();
+  for (int b : {wg::MouseButtonLeft, wg::MouseButtonRight}) {
+    if ((apretados & b) == 0) continue;
+    SOLTAR(wg::GetMouseX(), wg::GetMouseY(), b);
     ++E.I.RATON;
     ++E.I.EVENTOS;
   }
-  if (suelta(E.CREDITOS)) {
-    ++E.I.CREDITOS;
-    if (wg::GetMouseButtons() & wg::MouseButtonRight) {
-      headless::MouseRelease(wg::GetMouseX(), wg::GetMouseY(), wg::MouseButtonRight);
-      ++E.I.RATON;
-      ++E.I.EVENTOS;
-    }
+  if (E.Z.P(0.75)) {
     if (!wg::KeyPressed()) PULSARTECLA(TECLAALAZAR());
+  } else {
+    int x, y;
+    POSICIONALAZAR(x, y);
+    APRETAR(x, y, wg::MouseButtonLeft);
+    SOLTAR(x, y, wg::MouseButtonLeft);
+    E.I.RATON += 2;
+    E.I.EVENTOS += 2;
   }
-  if (suelta(E.PAUSA) && !ucntrl::PAUSA) {
-    ++E.I.PAUSAS;
-    E.PASADASENPAUSA = 0;
-    E.LIMITEPAUSA = E.Z.E(1, 400);
-  }
+  ucntrl::CREDITOS();
+}
+
+// In place of the circuit's end, on the exit button and the exit keys: the
+// hand keeps clear of them, and a slip is reported, not obeyed.
+void SALIDAALCANZADA() {
+  FALLO("the user reached the circuit's exit, which the hand must keep clear of");
+  esqueleto::DETENER = true;
 }
 
 // The user's hand: the panel calls it in every polling pass, the paused ones
 // included, between the keyboard and the mouse of the pass.
 void MANO() {
   ++E.I.PASADAS;
+  if (ucntrl::PAUSA && !E.ENPAUSA) {
+    ++E.I.PAUSAS;
+    E.LIMITEPAUSA = E.Z.E(1, 400);
+  }
+  E.ENPAUSA = ucntrl::PAUSA;
   E.PASADASENPAUSA = ucntrl::PAUSA ? E.PASADASENPAUSA + 1 : 0;
   const bool quieto = E.TERMINADO || E.O->ACTIVIDAD <= 0.0;
   if (E.GESTO != PASOGESTO::NINGUNO) {
@@ -353,7 +395,6 @@ void MANO() {
   } else if (E.Z.P(E.O->ACTIVIDAD)) {
     ACTUAR();
   }
-  ASEGURAR();
   if (E.O->EVENTOS >= 0 && E.I.EVENTOS >= E.O->EVENTOS && !E.TERMINADO) {
     E.TERMINADO = true;
     esqueleto::DETENER = true;
@@ -369,7 +410,12 @@ void ENCONTRARPANEL() {
       if (b->XPROC == ucntrl::CREDITOS) E.CREDITOS = b;
       if (b->XPROC == esqueleto::FIN) E.SALIR = b;
     } else if (auto* pr = dynamic_cast<ucntrl::TCTRLPROCEDURE*>(p.get())) {
-      (pr->PROC == esqueleto::FIN ? E.SALIDA : E.LETRAS) += pr->LETRACONTROL;
+      if (pr->PROC == esqueleto::FIN) {
+        E.SALIDA += pr->LETRACONTROL;
+        pr->PROC = SALIDAALCANZADA;
+      } else {
+        E.LETRAS += pr->LETRACONTROL;
+      }
     } else if (auto* r = dynamic_cast<ucntrl::TCTRLNREALINC*>(p.get())) {
       E.LETRAS += r->LETRACONTROL;
       E.CONTROLADOS.push_back(
@@ -386,6 +432,8 @@ void ENCONTRARPANEL() {
     esqueleto::DETENER = true;
     return;  // no hand without them: it could not keep clear of the exit
   }
+  E.CREDITOS->XPROC = CREDITOSRESPONDIDOS;
+  E.SALIR->XPROC = SALIDAALCANZADA;
   // A setting: each control's key typed a few times, in either case.
   if (E.O->AJUSTE != 0) {
     for (char c : E.LETRAS) {
@@ -478,9 +526,27 @@ void PASO() {
   E.TANTERIOR = variable::T;
 }
 
+// The circuit's end exits the process with its own code, 0 for a plain end;
+// a run that ended so would pass for one that came to its end. While a run is
+// under way an exit fails the process instead.
+bool ENCURSO = false;
+
+void SALIDAENCURSO() {
+  if (!ENCURSO) return;
+  std::fflush(stdout);
+  std::fprintf(stderr,
+               "usuario: the process exited in the middle of the random-user run of seed %llu "
+               "(sweep %d, step %lld)\n",
+               static_cast<unsigned long long>(E.O->SEMILLA), E.I.BARRIDOS + 1,
+               static_cast<long long>(E.I.PASOS));
+  std::_Exit(1);
+}
+
 }  // namespace
 
 TINFORME CORRER(cytipos::EXTPROC run, const TOPCIONES& opciones) {
+  static const bool vigilado = std::atexit(SALIDAENCURSO) == 0;
+  if (!vigilado) std::abort();
   E = TESTADO{};
   E.O = &opciones;
   E.Z = TAZAR(opciones.SEMILLA);
@@ -493,7 +559,9 @@ TINFORME CORRER(cytipos::EXTPROC run, const TOPCIONES& opciones) {
   headless::ResetMouse();
   wg::ClearKeyBuffer();
 
+  ENCURSO = true;
   corrida::CORRER(run, opciones.BARRIDOS, PASO);
+  ENCURSO = false;
   ucntrl::ALPASAR = nullptr;
 
   if (E.BARRIDOPENDIENTE) BARRIDOTERMINADO();

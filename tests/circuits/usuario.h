@@ -1,7 +1,9 @@
 // A seeded, replayable random user for a circuit run: keys from the whole
 // keyboard (held down too), mouse moves, presses, releases and wheel turns
-// over the panel and the frames, pauses and the credits window, at random
-// polling passes; it never asks the circuit to end. After every step and
+// over the panel and the frames, pauses and the credits window (which it
+// answers as it opens, with a key or a click), at random polling passes; it
+// never asks the circuit to end, and a process that exits in the middle of a
+// run exits with code 1 whatever code it was given. After every step and
 // every sweep it checks what the user must always be able to rely on: each
 // controlled variable within its panel limits, finite displays, time moving
 // forward and every sweep coming to its end.

@@ -87,6 +87,30 @@ TEST_P(RandomUser, SameSeedReplaysTheSameRun) {
   EXPECT_EQ(a.DISPLAYS, b.DISPLAYS);
 }
 
+// A circuit's end exits the process, with 0 for a plain end: were a run
+// ended so, the test would stop early and count as passed. Inside a run such
+// an exit fails the process; after it an exit is the process's own.
+TEST(RandomUserGuard, AnExitDuringARunFailsTheProcess) {
+  EXPECT_EXIT(
+      {
+        usuario::TOPCIONES o;
+        o.ACTIVIDAD = 0.0;
+        o.BARRIDOS = 3;
+        o.ALBARRIDO = [](int) { std::exit(0); };
+        usuario::CORRER(RUN(CONSTRUIDOS().front()), o);
+      },
+      ::testing::ExitedWithCode(1), "exited in the middle of the random-user run of seed 1");
+  EXPECT_EXIT(
+      {
+        usuario::TOPCIONES o;
+        o.ACTIVIDAD = 0.0;
+        o.BARRIDOS = 1;
+        usuario::CORRER(RUN(CONSTRUIDOS().front()), o);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Circuits, RandomUser, ::testing::ValuesIn(CONSTRUIDOS()),
                          [](const auto& info) { return circuitos::ETIQUETA(info.param); });
 

@@ -49,6 +49,21 @@ TEST_F(InputTest, OverflowDropsAnExtendedKeyAsAPair) {
   EXPECT_EQ(got[30], 80);
 }
 
+// A pair whose 0 has been read keeps its code however full the ring gets
+// before the code is read: a code lost there would turn the next character
+// into an extended key's code (after a 0, 'k' is the window's close request).
+TEST_F(InputTest, OverflowKeepsTheCodeOfAPairWhoseZeroWasRead) {
+  headless::InjectKey(headless::Key::Up);
+  ASSERT_EQ(static_cast<unsigned char>(ReadKey()), 0);
+  for (int i = 0; i < 31; ++i) headless::InjectChar('k');
+  headless::InjectKey(headless::Key::Down);  // a pair makes room too
+  std::vector<int> expected{72};
+  expected.insert(expected.end(), 28, 'k');
+  expected.push_back(0);
+  expected.push_back(80);
+  EXPECT_EQ(Drain(), expected);
+}
+
 TEST_F(InputTest, ExtendedKeysWithShiftCtrlAlt) {
   using K = headless::Key;
   struct Case {
