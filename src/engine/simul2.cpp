@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +105,7 @@ constexpr int32_t FILASMAX = BLOQUE * (BLOQUES(cytipos::QNX) + BLOQUES(cytipos::
 struct TECUACIONES {
   uint64_t VERSION = ~uint64_t{0};
   int32_t n = -1, nn = -1, nindep = -1, ancho = 0;
+  void (*EVALUAR)(double) = nullptr;  // the step's evaluation for n and nindep
   alignas(16) std::array<double, FILASMAX*(cytipos::QNX + cytipos::QNINDEP + 1)> K{};
 };
 TECUACIONES E;
@@ -138,8 +140,8 @@ void COPIEECUACIONES(int32_t n) {
 // rows of 1 + n + nindep coefficients stored in blocks; r has room for whole
 // blocks, and a padding row's sum is 0 (NaN if a value it skips is not
 // finite).
-[[gnu::always_inline]] inline void PRODUCTOS(const double* k, int32_t filas, int32_t n, int32_t nindep, const double* z,
-                      const double* f, double* r) {
+[[gnu::always_inline]] inline void PRODUCTOS(const double* k, int32_t filas, int32_t n, int32_t nindep,
+                                             const double* z, const double* f, double* r) {
   typedef double DOS __attribute__((vector_size(16)));
   const int32_t ancho = 1 + n + nindep;
   for (int32_t b = 0; b < BLOQUES(filas); ++b) {
@@ -162,20 +164,19 @@ void COPIEECUACIONES(int32_t n) {
   }
 }
 
-}  // namespace
-
-void RUNC(double dt) {
-  filusr::GANCHOS.FUNCSR(T);
-  const int32_t n = NX - REDUNDANCIA;
-  if (E.VERSION != VERSIONM || E.n != n || E.nn != NN || E.nindep != NINDEP) {
-    COPIEECUACIONES(n);
-  }
+// The step's evaluation for NE states and NI time functions known when
+// compiled (the loops over them then unroll), or for the present ones when
+// negative. The arithmetic is the same either way.
+template <int NE, int NI>
+void EVALUAR(double dt) {
+  const int32_t n = NE >= 0 ? NE : E.n;
+  const int32_t nindep = NI >= 0 ? NI : E.nindep;
   // z: the states by position; the time functions are read from RF.
   std::array<double, 1 + cytipos::QNX> z;
   std::array<double, FILASMAX> r;
   z[0] = 0.0;
   for (int32_t j = 1; j <= n; ++j) z[j] = X0[INDX[j]];
-  PRODUCTOS(E.K.data(), n, n, NINDEP, z.data(), RF.data(), r.data());
+  PRODUCTOS(E.K.data(), n, n, nindep, z.data(), RF.data(), r.data());
   for (int32_t i = 1; i <= n; ++i) {
     const double x = r[i - 1] * dt + X0[INDX[i]];
     X[INDX[i]] = x;
@@ -185,7 +186,33 @@ void RUNC(double dt) {
   // of rows (QNN is a multiple of the block), and what lands beyond NN
   // belongs to no node.
   static_assert(cytipos::QNN % BLOQUE == 0);
-  PRODUCTOS(E.K.data() + BLOQUES(n) * BLOQUE * E.ancho, NN, n, NINDEP, z.data(), RF.data(), &V[1]);
+  PRODUCTOS(E.K.data() + BLOQUES(n) * BLOQUE * (1 + n + nindep), NN, n, nindep, z.data(), RF.data(), &V[1]);
+}
+
+// The compiled evaluations for up to MAXNE states and MAXNI time functions.
+constexpr int MAXNE = 8, MAXNI = 3;
+using TEVALUAR = void (*)(double);
+template <int... I>
+constexpr std::array<TEVALUAR, sizeof...(I)> EVALUACIONES(std::integer_sequence<int, I...>) {
+  return {EVALUAR<I / (MAXNI + 1), I % (MAXNI + 1)>...};
+}
+constexpr auto FIJAS = EVALUACIONES(std::make_integer_sequence<int, (MAXNE + 1) * (MAXNI + 1)>{});
+
+TEVALUAR EVALUACION(int32_t n, int32_t nindep) {
+  if (n <= MAXNE && nindep <= MAXNI) return FIJAS[n * (MAXNI + 1) + nindep];
+  return EVALUAR<-1, -1>;
+}
+
+}  // namespace
+
+void RUNC(double dt) {
+  filusr::GANCHOS.FUNCSR(T);
+  const int32_t n = NX - REDUNDANCIA;
+  if (E.VERSION != VERSIONM || E.n != n || E.nn != NN || E.nindep != NINDEP) {
+    COPIEECUACIONES(n);
+    E.EVALUAR = EVALUACION(n, NINDEP);
+  }
+  E.EVALUAR(dt);
   // The switching laws judge the step's end: a time-driven law then rejects
   // every step that crosses its instant, and the halving closes in on it.
   const double inicio = T;
