@@ -247,21 +247,27 @@ namespace {
 // x * 0 is 0 for every finite x and NaN otherwise, so one sum tells whether
 // all states and node voltages are finite without a branch per value. The
 // sum is taken two values at a time: which values meet in which addition
-// changes nothing, as every term is 0 or NaN.
-bool ESTADOSFINITOS() {
+// changes nothing, as every term is 0 or NaN. The node voltages are summed
+// in the whole blocks the step's evaluation writes: a padding row's sum is
+// NaN only when some value every row takes in is not finite, and then the
+// node rows' sums are NaN too.
+[[gnu::always_inline]] inline bool ESTADOSFINITOS() {
   typedef double DOS __attribute__((vector_size(16)));
   DOS s = {0.0, 0.0};
-  const auto sumar = [&s](const double* v, int32_t n) {
-    int32_t k = 0;
-    for (; k + 1 < n; k += 2) {
-      DOS par;
-      std::memcpy(&par, v + k, sizeof par);
-      s += par * 0.0;
-    }
-    if (k < n) s[0] += v[k] * 0.0;
-  };
-  sumar(&X[1], NX);
-  sumar(&V[1], NN);
+  const double* x = &X[1];
+  int32_t k = 0;
+  for (; k + 1 < NX; k += 2) {
+    DOS par;
+    std::memcpy(&par, x + k, sizeof par);
+    s += par * 0.0;
+  }
+  if (k < NX) s[0] += x[k] * 0.0;
+  const double* v = &V[1];
+  for (k = 0; k < BLOQUES(NN) * BLOQUE; k += 2) {
+    DOS par;
+    std::memcpy(&par, v + k, sizeof par);
+    s += par * 0.0;
+  }
   return s[0] + s[1] == 0.0;
 }
 

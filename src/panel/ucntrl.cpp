@@ -435,7 +435,7 @@ namespace {
 // where the last pass left it: the input's change count, unmoved since a
 // pass that looked at the rings, tells so, and there is nothing more to do. A pass hook may itself type or move the mouse, which
 // the long way sees after it.
-inline void PASADA(char& ULTIMA) {
+[[gnu::always_inline]] inline void PASADA(char& ULTIMA) {
   ++CONTADOR;
   if (CONTADOR > TICSVISUALIZACION) CONTADOR = 0;
   if (CONTADOR == TICSVISUALIZACION) DISPLAYS.ACTUARONKEY(ULTIMA);
