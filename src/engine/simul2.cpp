@@ -263,10 +263,13 @@ namespace {
   }
   if (k < NX) s[0] += x[k] * 0.0;
   const double* v = &V[1];
-  for (k = 0; k < BLOQUES(NN) * BLOQUE; k += 2) {
-    DOS par;
-    std::memcpy(&par, v + k, sizeof par);
-    s += par * 0.0;
+  const int32_t nodos = BLOQUES(NN) * BLOQUE;
+  for (k = 0; k < nodos; k += BLOQUE) {
+    DOS p01, p23;
+    std::memcpy(&p01, v + k, sizeof p01);
+    std::memcpy(&p23, v + k + 2, sizeof p23);
+    s += p01 * 0.0;
+    s += p23 * 0.0;
   }
   return s[0] + s[1] == 0.0;
 }
