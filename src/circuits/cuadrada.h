@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "circuits/esqueleto.h"
+#include "numeric/bits.h"
 
 namespace cuadrada {
 
@@ -18,7 +19,7 @@ inline bool TABLACONMUTACION(double x, double tabla_d1) { return x < tabla_d1; }
 // Inline: both legs ask at every step evaluation.
 inline bool A(double t, double tabla_d1) {
   const double x = t / esqueleto::PERIODO;
-  double r = x - std::trunc(x);
+  double r = bits::FRACCION(x);
   while (r < 0.0) r += 1.0;
   if (r > 0.5) r = 1.0 - r;  // even about phase 0
   if (r > 0.25) return !TABLACONMUTACION(0.5 - r, tabla_d1);  // odd about the quarter period

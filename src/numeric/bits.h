@@ -4,6 +4,7 @@
 // payload, stay apart), so a kept value is exactly what a new call would give.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -13,6 +14,18 @@ inline std::uint64_t BITS(double x) {
   std::uint64_t b;
   std::memcpy(&b, &x, sizeof b);
   return b;
+}
+
+// x minus std::trunc(x), to the bit (a NaN or an infinity gives NaN): below
+// 2^52 in magnitude the integer part goes through a 64-bit integer, which is
+// shorter than the general truncation without SSE4.1, and exact there. That
+// integer part of -0.0 is +0.0, so the difference would keep the minus sign
+// that x - trunc(x) never has: adding +0.0 drops it and changes nothing else.
+inline double FRACCION(double x) {
+  if (x < 4503599627370496.0 && x > -4503599627370496.0) {
+    return (x - static_cast<double>(static_cast<std::int64_t>(x))) + 0.0;
+  }
+  return x - std::trunc(x);
 }
 
 // The values of f for the last N argument pairs asked, the oldest replaced

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "numeric/bits.h"
+
 namespace libdig01 {
 
 // Triangle of period 1 and peaks +-1: 0 at D = 0, +1 at a quarter, 0 at a
@@ -13,7 +15,7 @@ namespace libdig01 {
 // its (negative) fractional part, which no caller passes. Inline: the
 // switching laws fold the carrier for every phase at every evaluation.
 inline double TRIANGULAR(double D) {
-  const double f = D - std::trunc(D);
+  const double f = bits::FRACCION(D);
   // Each symmetry folds the phase into the first quarter in one move. The
   // folded phase lies in [0, 0.25], where taking the fractional part again
   // would change nothing, so the quarter's slope applies to it directly.

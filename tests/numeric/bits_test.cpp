@@ -1,10 +1,13 @@
 // The cache of recent values of a function of two doubles: a kept value is
 // returned only for the same two numbers to the last bit, the oldest pair
 // goes first, and a value kept without looking is found like any other.
+// The short fractional part of a double.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "numeric/bits.h"
 
@@ -60,3 +63,33 @@ TEST(Recientes, LastAndKeptWithoutLooking) {
 }
 
 }  // namespace
+
+// The short fractional part must be x - trunc(x) to the bit everywhere,
+// signed zeros, the edges of the short way, large and non-finite values
+// included.
+TEST(Bits, FraccionIsXMinusItsTruncationToTheBit) {
+  const double dos52 = 4503599627370496.0;
+  std::vector<double> casos = {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 2.5, -2.5, 1e-310, -1e-310,
+                               dos52 - 0.5, -(dos52 - 0.5), dos52, -dos52, dos52 * 2 + 2, 1e300, -1e300,
+                               std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()};
+  for (double x : {3.0, -7.0, 1e9, 123456.0}) {
+    casos.push_back(std::nextafter(x, 0.0));
+    casos.push_back(std::nextafter(x, 1e300));
+  }
+  std::mt19937_64 g(7);
+  for (int i = 0; i < 10000; ++i) {
+    const double x = std::ldexp(static_cast<double>(g() >> 11), static_cast<int>(g() % 120) - 100);
+    casos.push_back(i % 2 ? x : -x);
+  }
+  for (double x : casos) {
+    const double esperado = x - std::trunc(x);
+    const double f = bits::FRACCION(x);
+    if (std::isnan(esperado)) {
+      EXPECT_TRUE(std::isnan(f)) << x;
+    } else {
+      EXPECT_EQ(bits::BITS(f), bits::BITS(esperado)) << x;
+    }
+  }
+}
