@@ -44,30 +44,30 @@ void TMEMORIA::ACUMULE(double T, double X) {
     X0 = X;
 }
 
+// Samples more than a window old would only be overwritten: after a long
+// jump go straight to the last N intervals, starting the first of them on
+// the line. This also keeps a huge jump from stepping through billions of
+// sampling instants. Rare, so out of TIC's way.
+void TMEMORIA::SALTAR(double T, double X) {
+    const double saltadas = std::floor((T - TS) / DT) - N;
+    if (saltadas >= 1.0) {
+        const double inicio = TS + (saltadas - 1.0) * DT;
+        X0 = xmatdefs::ESCERO(T - T0) ? X0 : ((X - X0) / (T - T0)) * (inicio - T0) + X0;
+        T0 = inicio;
+        AREA = 0.0;
+        TS += saltadas * DT;
+        IS_ = static_cast<int32_t>(std::fmod(IS_ - 1 + saltadas, static_cast<double>(N))) + 1;
+    }
+}
+
 void TMEMORIA::TIC(double T, double X) {
     if (!std::isfinite(T)) return;
     if (T < TS) {
         ACUMULE(T, X);
         return;
     }
-    const auto recta = [&](double t) {
-        return xmatdefs::ESCERO(T - T0) ? X0 : ((X - X0) / (T - T0)) * (t - T0) + X0;
-    };
-    // Samples more than a window old would only be overwritten: after a long
-    // jump go straight to the last N intervals, starting the first of them on
-    // the line. This also keeps a huge jump from stepping through billions
-    // of sampling instants.
-    if (T - TS > N * DT) {
-        const double saltadas = std::floor((T - TS) / DT) - N;
-        if (saltadas >= 1.0) {
-            const double inicio = TS + (saltadas - 1.0) * DT;
-            X0 = recta(inicio);
-            T0 = inicio;
-            AREA = 0.0;
-            TS += saltadas * DT;
-            IS_ = static_cast<int32_t>(std::fmod(IS_ - 1 + saltadas, static_cast<double>(N))) + 1;
-        }
-    }
+    // LONGBARRIDO is N * DT.
+    if (T - TS > LONGBARRIDO) SALTAR(T, X);
     // Each sample is the mean over its interval of the straight lines through
     // the fed points: the area up to the sampling instant, over the period.
     // The walk keeps the memory's state in locals (the samples' store could

@@ -71,6 +71,8 @@ public:
 private:
     // Adds the area of the line from (T0, X0) to (T, X) and moves there.
     void ACUMULE(double T, double X);
+    // TIC's start after a jump of more than a window.
+    [[gnu::noinline]] void SALTAR(double T, double X);
 };
 
 }  // namespace memorias
