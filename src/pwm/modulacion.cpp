@@ -80,12 +80,7 @@ int POSANCLAS(double argumento, double k, double alcance, double portadora) {
 }
 
 double SENO(double x, double periodo) {
-  return recientes(x, periodo, [](double x2, double p2) {
-    const double argumento = ARGUMENTO(x2, p2);
-    const double seno = std::sin(argumento);
-    if (std::isfinite(argumento)) ANCLAR(argumento, seno);
-    return seno;
-  });
+  return recientes(x, periodo, [](double x2, double p2) { return std::sin(ARGUMENTO(x2, p2)); });
 }
 
 }  // namespace
