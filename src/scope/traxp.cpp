@@ -90,6 +90,7 @@ struct TESCALA {
     std::uint64_t cambios = 0;
     bool valida = false;  // both spans valid
     bool enArea = false;  // the trace area has an inside (it can be a viewport)
+    double X1 = 0.0, Y2 = 0.0;  // the channel's, as at that count
     double anchoP = 0.0, anchoX = 0.0, altoP = 0.0, altoY = 0.0;
 };
 
@@ -101,6 +102,8 @@ const TESCALA& escalaDe(int N, const CUADRO& c) {
         e.cambios = cambios;
         e.valida = spanValido(c.X1, c.X2) && spanValido(c.Y1, c.Y2);
         e.enArea = c.XP1 <= c.XP2 && c.YP1 <= c.YP2;
+        e.X1 = c.X1;
+        e.Y2 = c.Y2;
         e.anchoP = c.XP2 - c.XP1;
         e.anchoX = c.X2 - c.X1;
         e.altoP = c.YP2 - c.YP1;
@@ -492,6 +495,18 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// The short path's segment: what dibujar does for a segment segmento would
+// not cut. Out of line, so that the points that draw nothing need no frame.
+[[gnu::noinline]] void segmentoCorto(CUADRO& c, TCOLUMNA& k, int32_t x, int32_t y) {
+    pendientes.agregar(wingraph::ViewPortLine{c.XP1, c.YP1, c.XP2, c.YP2, c.XP, c.YP, x, y,
+                                              paleta::TINTA(c.COLOR)});
+    moverPluma(c, k, true, x, y);
+}
+
+}  // namespace
+
 // Runs for every live signal after every step. The common cases, a point of
 // a step's traces that stays within what its pixel column already shows or
 // that moves the pen by a line of ordinary length inside the trace area,
@@ -501,14 +516,14 @@ void TRAZOXY(int N, double X, double Y) {
     if (!valido(N)) return;
     TCOLUMNA& k = columna[N];
     if (k.corto == llave) {
-        CUADRO& c = CANAL[N];
         const TESCALA& e = escala[N];
-        const double fx = (X - c.X1) * e.anchoP / e.anchoX;
-        const double fy = (c.Y2 - Y) * e.altoP / e.altoY;
+        const double fx = (X - e.X1) * e.anchoP / e.anchoX;
+        const double fy = (e.Y2 - Y) * e.altoP / e.altoY;
         // Not a number fails these tests too.
-        if (fx >= -LIM16 && fx <= LIM16 && fy >= -LIM16 && fy <= LIM16) {
+        if (std::fabs(fx) <= LIM16 && std::fabs(fy) <= LIM16) {
             const auto x = static_cast<int32_t>(fx);
             const auto y = static_cast<int32_t>(fy);
+            CUADRO& c = CANAL[N];
             ACTIVO = N;
             pendientes.color = c.COLOR;
             // The pen is in the column's span (what `corto` says).
@@ -516,10 +531,7 @@ void TRAZOXY(int N, double X, double Y) {
                 c.YP = y;
                 return;
             }
-            // What dibujar does for a segment segmento would not cut.
-            pendientes.agregar(wingraph::ViewPortLine{c.XP1, c.YP1, c.XP2, c.YP2, c.XP, c.YP, x, y,
-                                                      paleta::TINTA(c.COLOR)});
-            moverPluma(c, k, true, x, y);
+            segmentoCorto(c, k, x, y);
             return;
         }
     }
