@@ -375,13 +375,31 @@ void LIN(int X1, int Y1, int X2, int Y2, uint16_t PATTERN, uint16_t GRUESO) {
     wingraph::SetLineStyle(antes.linestyle, antes.pattern, antes.thickness);
 }
 
+namespace {
+
+// Where LINEA0 marks zero in a channel: false when it marks nothing.
+bool alturaCero(const CUADRO& c, double& z) {
+    if (!spanValido(c.Y1, c.Y2)) return false;
+    z = c.YP1 + (c.YP2 - c.YP1) * c.Y2 / (c.Y2 - c.Y1);
+    return !(c.YP2 < z || c.YP1 > z);
+}
+
+}  // namespace
+
+bool LINEA0ENAREA(int C) {
+    if (!valido(C)) return false;
+    const CUADRO& c = CANAL[C];
+    double z = 0.0;
+    if (!alturaCero(c, z)) return true;
+    return static_cast<int>(z - 2) >= c.YP1 && static_cast<int>(z + 2) <= c.YP2;
+}
+
 void LINEA0() {
     if (!valido(ACTIVO)) return;
     const CUADRO& c = CANAL[ACTIVO];
-    if (!spanValido(c.Y1, c.Y2)) return;
+    double z = 0.0;
+    if (!alturaCero(c, z)) return;
     const double d = (c.XP2 - c.XP1) / 50.0;
-    const double z = c.YP1 + (c.YP2 - c.YP1) * c.Y2 / (c.Y2 - c.Y1);
-    if (c.YP2 < z || c.YP1 > z) return;
     for (int K = 1; K <= 49; ++K) {
         const int x = static_cast<int>(c.XP1 + K * d);
         wingraph::Line(x, static_cast<int>(z + 2), x, static_cast<int>(z - 2));

@@ -97,6 +97,9 @@ void BORDE();
 void GRID();
 void LIN(int X1, int Y1, int X2, int Y2, uint16_t PATTERN, uint16_t GRUESO);
 void LINEA0();
+// Whether LINEA0 in channel C would draw only inside its trace area (its
+// marks reach two pixels above and below the zero level).
+bool LINEA0ENAREA(int C);
 void TITULO(const std::string& X);
 void XLABEL(const std::string& X);
 void YLABEL(const std::string& X);
