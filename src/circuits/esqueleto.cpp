@@ -198,6 +198,15 @@ bool REPINTADOLUEGO(const std::vector<TBLOQUE>& bloques, std::size_t i) {
 
 }  // namespace
 
+void FINDEBARRIDO(const TCIRCUITO& c) {
+  for (std::size_t i = 0; i < c.FINDEBARRIDO.size(); ++i) {
+    if (REPINTADOLUEGO(c.FINDEBARRIDO, i))
+      traxp::DESLIGUE(c.FINDEBARRIDO[i].CANAL);
+    else
+      EJECUTARBLOQUE(c, c.FINDEBARRIDO[i]);
+  }
+}
+
 memorias::TMEMORIA& MEMORIA(int numero) { return **ACTIVO->MEMORIAS.at(numero - 1).MEMORIA; }
 
 void INICIO() {
@@ -282,12 +291,7 @@ void PESCA() {
     // The traces reach the right edge and the spectra of the sweep before
     // are whole: the moment for the window's next picture.
     wingraph::PictureComplete();
-    for (std::size_t i = 0; i < c.FINDEBARRIDO.size(); ++i) {
-      if (REPINTADOLUEGO(c.FINDEBARRIDO, i))
-        traxp::DESLIGUE(c.FINDEBARRIDO[i].CANAL);
-      else
-        EJECUTARBLOQUE(c, c.FINDEBARRIDO[i]);
-    }
+    FINDEBARRIDO(c);
   }
 }
 
