@@ -174,7 +174,38 @@ void EJECUTARBLOQUE(const TCIRCUITO& c, const TBLOQUE& b) {
   }
 }
 
+bool MISMAAREA(int a, int b) {
+  const traxp::CUADRO& x = traxp::CANAL[a];
+  const traxp::CUADRO& y = traxp::CANAL[b];
+  return x.XP1 == y.XP1 && x.YP1 == y.YP1 && x.XP2 == y.XP2 && x.YP2 == y.YP2;
+}
+
+// Whether clearing block I of a live channel can leave out its drawing: a
+// later block of the same run of clearings erases the same trace area and
+// draws it afresh, and block I would draw nothing outside that area. Only
+// its pen needs lifting then. Overlaid channels share their base's area,
+// and each is cleared at every sweep end.
+bool REPINTADOLUEGO(const std::vector<TBLOQUE>& bloques, std::size_t i) {
+  const TBLOQUE& b = bloques[i];
+  const auto valido = [](int k) { return k >= 0 && k <= traxp::NCANALESMAX; };
+  if (b.TIPO != TIPOBLOQUE::LIMPIAVIVO || !valido(b.CANAL)) return false;
+  if (b.VALOR != 0 && !traxp::LINEA0ENAREA(b.CANAL)) return false;
+  for (std::size_t j = i + 1; j < bloques.size() && bloques[j].TIPO == TIPOBLOQUE::LIMPIAVIVO; ++j) {
+    if (valido(bloques[j].CANAL) && MISMAAREA(b.CANAL, bloques[j].CANAL)) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+void FINDEBARRIDO(const TCIRCUITO& c) {
+  for (std::size_t i = 0; i < c.FINDEBARRIDO.size(); ++i) {
+    if (REPINTADOLUEGO(c.FINDEBARRIDO, i))
+      traxp::DESLIGUE(c.FINDEBARRIDO[i].CANAL);
+    else
+      EJECUTARBLOQUE(c, c.FINDEBARRIDO[i]);
+  }
+}
 
 memorias::TMEMORIA& MEMORIA(int numero) { return **ACTIVO->MEMORIAS.at(numero - 1).MEMORIA; }
 
@@ -260,7 +291,7 @@ void PESCA() {
     // The traces reach the right edge and the spectra of the sweep before
     // are whole: the moment for the window's next picture.
     wingraph::PictureComplete();
-    for (const TBLOQUE& b : c.FINDEBARRIDO) EJECUTARBLOQUE(c, b);
+    FINDEBARRIDO(c);
   }
 }
 

@@ -267,6 +267,12 @@ void INICIO();
 void PESCA();
 [[noreturn]] void FIN();
 
+// Runs the circuit's sweep-end blocks in table order (PESCA does, when T
+// reaches TFINAL). A clearing of a live channel whose trace area a later
+// clearing of the same run paints afresh only lifts the channel's pen: the
+// screen comes out as if every block had drawn.
+void FINDEBARRIDO(const TCIRCUITO& c);
+
 // The circuit's memory of the given 1-based number.
 memorias::TMEMORIA& MEMORIA(int numero);
 

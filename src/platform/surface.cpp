@@ -29,6 +29,18 @@ void PenSpan(int thickness, int& lo, int& hi) {
 // it whenever the minor offset k NB / NA, rounded half up, grows.
 inline void SolidOffsets(std::uint8_t* pixeles, std::int64_t i, std::int64_t na, std::int64_t nb,
                          std::int64_t pasoA, std::int64_t pasoB, std::uint8_t colour) {
+  if (nb <= 1) {
+    // At most one step across, as most segments of a trace are (within a
+    // column, or on to the next one): a straight run up to step k = na / 2
+    // rounded up, where the offset k / na first rounds to one, and another
+    // from there.
+    const std::int64_t corte = nb == 0 ? na + 1 : (na + 1) / 2;
+    std::int64_t k = 0;
+    for (; k < corte; ++k, i += pasoA) pixeles[i] = colour;
+    i += pasoB;
+    for (; k <= na; ++k, i += pasoA) pixeles[i] = colour;
+    return;
+  }
   const std::int64_t wrapR = na == 0 ? 2 : 2 * na;  // a single point: any divisor
   const std::int64_t stepR = 2 * nb;
   std::int64_t r = na;

@@ -72,12 +72,25 @@ TPENDIENTES pendientes;
 // holds while the count stays.
 std::uint64_t cambios = 1;
 
+// The count a channel's short path is keyed to: `cambios` while a step's
+// traces are gathered (INICIOTRAZOS..FINTRAZOS) with decimation and drawing
+// on, otherwise a value no channel ever holds. One comparison per point then
+// says that nothing the short path relies on has changed.
+constexpr std::uint64_t NUNCA = ~std::uint64_t{0};
+std::uint64_t llave = NUNCA;
+
+void cambiar() {
+    ++cambios;
+    if (llave != NUNCA) llave = cambios;
+}
+
 // The operands of a channel's mapping from values to trace-area offsets, the
 // same numbers the mapping would compute again at every point.
 struct TESCALA {
     std::uint64_t cambios = 0;
     bool valida = false;  // both spans valid
     bool enArea = false;  // the trace area has an inside (it can be a viewport)
+    double X1 = 0.0, Y2 = 0.0;  // the channel's, as at that count
     double anchoP = 0.0, anchoX = 0.0, altoP = 0.0, altoY = 0.0;
 };
 
@@ -89,6 +102,8 @@ const TESCALA& escalaDe(int N, const CUADRO& c) {
         e.cambios = cambios;
         e.valida = spanValido(c.X1, c.X2) && spanValido(c.Y1, c.Y2);
         e.enArea = c.XP1 <= c.XP2 && c.YP1 <= c.YP2;
+        e.X1 = c.X1;
+        e.Y2 = c.Y2;
         e.anchoP = c.XP2 - c.XP1;
         e.anchoX = c.X2 - c.X1;
         e.altoP = c.YP2 - c.YP1;
@@ -105,6 +120,10 @@ const TESCALA& escalaDe(int N, const CUADRO& c) {
 struct TCOLUMNA {
     int32_t x = 0, ymin = 0, ymax = 0;
     std::uint64_t cambios = 0;
+    // `cambios` when, besides the span, the channel's scale is valid with a
+    // trace area that has an inside, its pen is down at (x, a level of the
+    // span) and within 16 bits: what TRAZOXY's short path takes for granted.
+    std::uint64_t corto = 0;
 
     bool vigente() const { return cambios == traxp::cambios; }
     bool cubre(int32_t xx, int32_t y) const { return xx == x && y >= ymin && y <= ymax; }
@@ -112,10 +131,14 @@ struct TCOLUMNA {
 
 std::array<TCOLUMNA, NCANALESMAX + 1> columna;
 
+constexpr int32_t LIM16 = 32767;
+
 // The pen moves to (x, y) after a segment drawn from where it was. A
 // vertical segment from inside the column's span extends it; any other ends
-// in a new column at its last point.
-inline void moverPluma(CUADRO& c, TCOLUMNA& k, int32_t x, int32_t y) {
+// in a new column at its last point. ENAREA: the channel's trace area has an
+// inside (its scale being valid), which with a span and a column within 16
+// bits lets the next points take the short path.
+inline void moverPluma(CUADRO& c, TCOLUMNA& k, bool enArea, int32_t x, int32_t y) {
     if (c.XP == x && k.vigente() && k.cubre(c.XP, c.YP)) {
         k.ymin = std::min(k.ymin, y);
         k.ymax = std::max(k.ymax, y);
@@ -124,6 +147,8 @@ inline void moverPluma(CUADRO& c, TCOLUMNA& k, int32_t x, int32_t y) {
     } else {
         k = TCOLUMNA{x, y, y, cambios};
     }
+    const bool en16 = x >= -LIM16 && x <= LIM16 && k.ymin >= -LIM16 && k.ymax <= LIM16;
+    k.corto = enArea && en16 ? cambios : 0;
     c.XP = x;
     c.YP = y;
 }
@@ -152,8 +177,7 @@ void linea(const CUADRO& c, bool enArea, int x1, int y1, int x2, int y2) {
 // first cut to a box just around the area, so the platform never has to
 // walk a line millions of pixels long; the visible part keeps its slope.
 void segmento(const CUADRO& c, bool enArea, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    constexpr int32_t lim16 = 32767;
-    const auto dentro16 = [](int32_t v) { return v >= -lim16 && v <= lim16; };
+    const auto dentro16 = [](int32_t v) { return v >= -LIM16 && v <= LIM16; };
     if (dentro16(x1) && dentro16(y1) && dentro16(x2) && dentro16(y2)) {
         linea(c, enArea, x1, y1, x2, y2);
         return;
@@ -190,7 +214,7 @@ bool definaCanal(int DH, int PH, int DV, int PV, double X0, double DX, double Y0
     const double X2 = X0 + GRIDX * DX;
     const double Y2 = Y0 + GRIDY * DY;
     if (!spanValido(X0, X2) || !spanValido(Y0, Y2)) return false;
-    ++cambios;
+    cambiar();
     CUADRO& c = CANAL[ACTIVO];
     const double maxY = wingraph::GetMaxY();
     const auto w = static_cast<int32_t>(maxY / DH);
@@ -248,7 +272,7 @@ void INICIEGR() {
     ESTADO = true;
     wingraph::SetWriteMode(wingraph::CopyPut);
     wingraph::ClearViewPort();
-    ++cambios;
+    cambiar();
 }
 
 void TERMINEGR() {
@@ -262,6 +286,7 @@ void INICIECANALES() {
         c.INICIALIZADO = false;
         c.HOLDSTATUS = false;
     }
+    for (TCOLUMNA& k : columna) k.corto = 0;
 }
 
 void SUBPLOT(int KX, int KY) {
@@ -287,14 +312,14 @@ void DEFINACANAL(int DH, int PH, int DV, int PV, double X0, double DX, double Y0
 
 void SUPERPONGA(int C1, int C2) {
     if (!valido(C1) || !valido(C2)) return;
-    ++cambios;
+    cambiar();
     CANAL[C1] = CANAL[C2];
 }
 
 void DEFINAX(int C, double X0, double DX) {
     const double X2 = X0 + GRIDX * DX;
     if (!valido(C) || !spanValido(X0, X2)) return;
-    ++cambios;
+    cambiar();
     ACTIVO = C;
     CANAL[C].X1 = X0;
     CANAL[C].X2 = X2;
@@ -303,7 +328,7 @@ void DEFINAX(int C, double X0, double DX) {
 void DEFINAY(int C, double Y0, double DY) {
     const double Y2 = Y0 + GRIDY * DY;
     if (!valido(C) || !spanValido(Y0, Y2)) return;
-    ++cambios;
+    cambiar();
     ACTIVO = C;
     CANAL[C].Y1 = Y0;
     CANAL[C].Y2 = Y2;
@@ -315,7 +340,7 @@ void ACTIVECANAL(int K) {
 
 void DEFINACOLOR(int XCANAL, int XCOLOR) {
     if (!valido(XCANAL)) return;
-    ++cambios;
+    cambiar();
     CANAL[XCANAL].COLOR = static_cast<uint16_t>(XCOLOR);
 }
 
@@ -350,13 +375,31 @@ void LIN(int X1, int Y1, int X2, int Y2, uint16_t PATTERN, uint16_t GRUESO) {
     wingraph::SetLineStyle(antes.linestyle, antes.pattern, antes.thickness);
 }
 
+namespace {
+
+// Where LINEA0 marks zero in a channel: false when it marks nothing.
+bool alturaCero(const CUADRO& c, double& z) {
+    if (!spanValido(c.Y1, c.Y2)) return false;
+    z = c.YP1 + (c.YP2 - c.YP1) * c.Y2 / (c.Y2 - c.Y1);
+    return !(c.YP2 < z || c.YP1 > z);
+}
+
+}  // namespace
+
+bool LINEA0ENAREA(int C) {
+    if (!valido(C)) return false;
+    const CUADRO& c = CANAL[C];
+    double z = 0.0;
+    if (!alturaCero(c, z)) return true;
+    return static_cast<int>(z - 2) >= c.YP1 && static_cast<int>(z + 2) <= c.YP2;
+}
+
 void LINEA0() {
     if (!valido(ACTIVO)) return;
     const CUADRO& c = CANAL[ACTIVO];
-    if (!spanValido(c.Y1, c.Y2)) return;
+    double z = 0.0;
+    if (!alturaCero(c, z)) return;
     const double d = (c.XP2 - c.XP1) / 50.0;
-    const double z = c.YP1 + (c.YP2 - c.YP1) * c.Y2 / (c.Y2 - c.Y1);
-    if (c.YP2 < z || c.YP1 > z) return;
     for (int K = 1; K <= 49; ++K) {
         const int x = static_cast<int>(c.XP1 + K * d);
         wingraph::Line(x, static_cast<int>(z + 2), x, static_cast<int>(z - 2));
@@ -405,8 +448,6 @@ void YLABEL(const std::string& X) {
     wingraph::SetTextJustify(antes.horiz, antes.vert);
 }
 
-void TRAZO(int N, double Y) { TRAZOXY(N, T, Y); }
-
 namespace {
 
 // The segment goes into the trace area without making it the viewport, so
@@ -416,7 +457,7 @@ namespace {
     const bool enArea = c.XP1 <= c.XP2 && c.YP1 <= c.YP2;
     if (!enArea) wingraph::SetViewPort(c.XP1, c.YP1, c.XP2, c.YP2, true);
     segmento(c, enArea, c.XP, c.YP, x, y);
-    moverPluma(c, k, x, y);
+    moverPluma(c, k, enArea, x, y);
 }
 
 }  // namespace
@@ -433,6 +474,7 @@ namespace {
         // a new trace instead of a line over what was not drawn.
         ACTIVO = N;
         c.INICIALIZADO = false;
+        columna[N].corto = 0;
         return;
     }
     const TESCALA& e = escalaDe(N, c);
@@ -444,6 +486,7 @@ namespace {
         // A point with no position breaks the trace instead of drawing a
         // line to an arbitrary place.
         c.INICIALIZADO = false;
+        columna[N].corto = 0;
         return;
     }
     const int32_t x = aPixel(fx);
@@ -454,6 +497,7 @@ namespace {
         c.YP = y;
         c.INICIALIZADO = true;
         k.cambios = 0;
+        k.corto = 0;
     }
     // The colour stays the trace's as if the segment had been drawn.
     if (pendientes.diferir)
@@ -469,6 +513,18 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// The short path's segment: what dibujar does for a segment segmento would
+// not cut. Out of line, so that the points that draw nothing need no frame.
+[[gnu::noinline]] void segmentoCorto(CUADRO& c, TCOLUMNA& k, int32_t x, int32_t y) {
+    pendientes.agregar(wingraph::ViewPortLine{c.XP1, c.YP1, c.XP2, c.YP2, c.XP, c.YP, x, y,
+                                              paleta::TINTA(c.COLOR)});
+    moverPluma(c, k, true, x, y);
+}
+
+}  // namespace
+
 // Runs for every live signal after every step. The common cases, a point of
 // a step's traces that stays within what its pixel column already shows or
 // that moves the pen by a line of ordinary length inside the trace area,
@@ -476,33 +532,25 @@ namespace {
 // point again (to the same offsets).
 void TRAZOXY(int N, double X, double Y) {
     if (!valido(N)) return;
-    CUADRO& c = CANAL[N];
-    const TESCALA& e = escala[N];
     TCOLUMNA& k = columna[N];
-    if (e.cambios == cambios && e.valida && c.INICIALIZADO && pendientes.diferir && DIEZMAR &&
-        k.vigente() && !wingraph::NullDrawing()) {
-        const double fx = (X - c.X1) * e.anchoP / e.anchoX;
-        const double fy = (c.Y2 - Y) * e.altoP / e.altoY;
-        if (!std::isnan(fx) && !std::isnan(fy)) {
-            const int32_t x = aPixel(fx);
-            const int32_t y = aPixel(fy);
-            if (k.cubre(x, y) && k.cubre(c.XP, c.YP)) {
-                ACTIVO = N;
+    if (k.corto == llave) {
+        const TESCALA& e = escala[N];
+        const double fx = (X - e.X1) * e.anchoP / e.anchoX;
+        const double fy = (e.Y2 - Y) * e.altoP / e.altoY;
+        // Not a number fails these tests too.
+        if (std::fabs(fx) <= LIM16 && std::fabs(fy) <= LIM16) {
+            const auto x = static_cast<int32_t>(fx);
+            const auto y = static_cast<int32_t>(fy);
+            CUADRO& c = CANAL[N];
+            ACTIVO = N;
+            pendientes.color = c.COLOR;
+            // The pen is in the column's span (what `corto` says).
+            if (x == k.x && y >= k.ymin && y <= k.ymax) {
                 c.YP = y;
-                pendientes.color = c.COLOR;
                 return;
             }
-            constexpr int32_t lim16 = 32767;
-            if (e.enArea && std::abs(x) <= lim16 && std::abs(y) <= lim16 &&
-                std::abs(c.XP) <= lim16 && std::abs(c.YP) <= lim16) {
-                // What dibujar does for a segment segmento would not cut.
-                ACTIVO = N;
-                pendientes.color = c.COLOR;
-                pendientes.agregar(wingraph::ViewPortLine{c.XP1, c.YP1, c.XP2, c.YP2, c.XP, c.YP, x, y,
-                                                          paleta::TINTA(c.COLOR)});
-                moverPluma(c, k, x, y);
-                return;
-            }
+            segmentoCorto(c, k, x, y);
+            return;
         }
     }
     trazoGeneral(N, X, Y);
@@ -511,9 +559,11 @@ void TRAZOXY(int N, double X, double Y) {
 void INICIOTRAZOS() {
     pendientes.diferir = true;
     pendientes.color = -1;
+    llave = DIEZMAR && !wingraph::NullDrawing() ? cambios : NUNCA;
 }
 
 void FINTRAZOS() {
+    llave = NUNCA;
     pendientes.volcar();
     pendientes.diferir = false;
     if (pendientes.color >= 0) wingraph::SetColor(paleta::TINTA(pendientes.color));
@@ -524,6 +574,7 @@ void DESLIGUE(int N) {
     if (!valido(N)) return;
     ACTIVO = N;
     CANAL[N].INICIALIZADO = false;
+    columna[N].corto = 0;
 }
 
 void BORRECANAL(int KANAL, int COLORFONDO) {
@@ -531,7 +582,7 @@ void BORRECANAL(int KANAL, int COLORFONDO) {
     ACTIVO = KANAL;
     const CUADRO& c = CANAL[KANAL];
     pendientes.volcar();
-    ++cambios;
+    cambiar();
     wingraph::SetFillStyle(wingraph::SolidFill, COLORFONDO);
     wingraph::Bar(c.XP1, c.YP1, c.XP2, c.YP2);
 }

@@ -69,6 +69,7 @@ inline double TFINAL = 100.0;
 // A live trace leaves out segments that stay within the pixel column its pen
 // is in and within the span it has drawn there (they would paint the same
 // pixels again). Off, every segment is drawn: the reference for pictures.
+// A step's traces read it when they begin (INICIOTRAZOS).
 inline bool DIEZMAR = true;
 
 // Module start-up: the present palette's colours (paleta), default axis,
@@ -96,13 +97,16 @@ void BORDE();
 void GRID();
 void LIN(int X1, int Y1, int X2, int Y2, uint16_t PATTERN, uint16_t GRUESO);
 void LINEA0();
+// Whether LINEA0 in channel C would draw only inside its trace area (its
+// marks reach two pixels above and below the zero level).
+bool LINEA0ENAREA(int C);
 void TITULO(const std::string& X);
 void XLABEL(const std::string& X);
 void YLABEL(const std::string& X);
 
 // Traces.
-void TRAZO(int N, double Y);
 void TRAZOXY(int N, double X, double Y);
+inline void TRAZO(int N, double Y) { TRAZOXY(N, T, Y); }
 // Between these two the traces' lines wait and are drawn together at
 // FINTRAZOS, under one hold of the drawing lock: the live traces of a step.
 // Draw nothing else in between (it would come out under the waiting lines).

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "circuits/cuadrada.h"
 #include "circuits/esqueleto.h"
@@ -167,6 +169,66 @@ TEST(Esqueleto, TablesOfTheLaterCircuitsPlugIn) {
 
   // A 0/10 V square wave: distortion from the distortion-only block.
   EXPECT_NEAR(DISTORSION, 0.42, 0.01);
+}
+
+// Overlaid channels share their base's trace area and each is cleared at a
+// sweep end. The screen and the pens after the sweep-end blocks are what
+// every clearing block drawn in full leaves, including zero marks that reach
+// past the area's edge (channel 0's zero at its bottom edge) and clearings
+// of other areas in between.
+TEST(Esqueleto, SweepEndClearingsLeaveTheScreenOfEveryBlockDrawn) {
+  using esqueleto::bloque::LIMPIAVIVO;
+  corrida::PREPARAR();
+  traxp::INICIEGR();
+  const struct {
+    double y0;  // channel 0's lowest value (0: zero at the bottom edge)
+    std::vector<esqueleto::TBLOQUE> bloques;
+  } casos[] = {
+      {-5.0, {LIMPIAVIVO(0, false), LIMPIAVIVO(1, false), LIMPIAVIVO(4, false), LIMPIAVIVO(5, false)}},
+      {-5.0, {LIMPIAVIVO(0, true), LIMPIAVIVO(1, true), LIMPIAVIVO(4, false), LIMPIAVIVO(5, true)}},
+      {0.0, {LIMPIAVIVO(0, true), LIMPIAVIVO(4, false), LIMPIAVIVO(1, true), LIMPIAVIVO(5, false)}},
+      {0.0, {LIMPIAVIVO(4, true), LIMPIAVIVO(0, false)}},
+  };
+  // Channels 0 and 1 with 4 on 0 and 5 on 1, every one with a trace.
+  const auto preparar = [](double y0) {
+    wingraph::SetViewPort(0, 0, wingraph::GetMaxX(), wingraph::GetMaxY(), false);
+    wingraph::ClearDevice();
+    traxp::GRIDX = 10;
+    traxp::GRIDY = 10;
+    traxp::TINICIAL = 0.0;
+    traxp::TFINAL = 1.0;
+    traxp::SUBPLOT(2, 2);
+    traxp::DEFINAY(0, y0, 1.0);
+    traxp::SUPERPONGA(4, 0);
+    traxp::SUPERPONGA(5, 1);
+    traxp::DEFINACOLOR(4, traxp::ROJO);
+    for (int canal : {0, 1, 4, 5}) {
+      traxp::DESLIGUE(canal);
+      for (int i = 0; i <= 100; ++i) traxp::TRAZOXY(canal, i * 0.01, 2.0 + canal + (i % 7));
+    }
+  };
+  for (const auto& caso : casos) {
+    preparar(caso.y0);
+    // Each block as the table describes it.
+    for (const esqueleto::TBLOQUE& b : caso.bloques) {
+      traxp::BORRECANAL(b.CANAL, traxp::NEGRO);
+      traxp::DESLIGUE(b.CANAL);
+      traxp::GRID();
+      traxp::BORDE();
+      if (b.VALOR != 0) traxp::LINEA0();
+    }
+    const std::string esperada = headless::Snapshot();
+    const int color = wingraph::GetColor();
+
+    preparar(caso.y0);
+    esqueleto::TCIRCUITO c;
+    c.FINDEBARRIDO = caso.bloques;
+    esqueleto::FINDEBARRIDO(c);
+    EXPECT_TRUE(headless::Snapshot() == esperada) << caso.y0 << " " << caso.bloques.size();
+    EXPECT_EQ(wingraph::GetColor(), color);
+    EXPECT_EQ(traxp::ACTIVO, caso.bloques.back().CANAL);
+    for (const esqueleto::TBLOQUE& b : caso.bloques) EXPECT_FALSE(traxp::CANAL[b.CANAL].INICIALIZADO);
+  }
 }
 
 }  // namespace

@@ -237,23 +237,35 @@ TEST_F(Traxp, SinDibujoNoHayLapizYElTrazoRecomienza) {
 }
 
 // A dense trace, many points to a pixel column, rising, falling and jumping,
-// with the frame erased halfway: the segments left out would only have
-// painted the trace's own pixels again.
+// with the frame erased halfway, points far off the scale (beyond 16 bits
+// of pixels), points with no value and a change of colour: the segments left
+// out would only have painted the trace's own pixels again. Drawn point by
+// point, and three points to a step as the live traces are.
 TEST_F(Traxp, DiezmadoDibujaLoMismoQueSegmentoASegmento) {
-    const auto dibujar = [this](bool diezmar) {
+    const auto dibujar = [this](bool diezmar, int porPaso) {
         canalCero();
         DIEZMAR = diezmar;
         for (int i = 0; i <= 4000; ++i) {
-            const double y = 5.0 + 4.0 * std::sin(i * 0.05) + (i % 500 < 250 ? 0.0 : 0.7);
+            double y = 5.0 + 4.0 * std::sin(i * 0.05) + (i % 500 < 250 ? 0.0 : 0.7);
+            if (i % 997 == 0 || i % 997 == 1) y = 3000.0;
+            if (i % 1231 == 0) y = -3000.0;
+            if (i == 1500) y = std::nan("");
+            if (porPaso > 0 && i % porPaso == 0) INICIOTRAZOS();
             TRAZOXY(0, i * 0.0025, y);
             if (i == 2001) BORRECANAL(0, NEGRO);
+            if (i == 3001) DEFINACOLOR(0, VERDE);
+            if (porPaso > 0 && i % porPaso == porPaso - 1) FINTRAZOS();
         }
+        if (porPaso > 0) FINTRAZOS();
         DIEZMAR = true;
         return recorte(area(0));
     };
-    const std::string diezmado = dibujar(true);
-    EXPECT_EQ(diezmado, dibujar(false));
+    const std::string segmentos = dibujar(false, 0);
+    EXPECT_EQ(dibujar(true, 0), segmentos);
+    EXPECT_EQ(dibujar(true, 3), segmentos);
+    EXPECT_EQ(dibujar(false, 3), segmentos);
     EXPECT_GT(contar(area(0), AMARILLO), 300);
+    EXPECT_GT(contar(area(0), VERDE), 100);
 }
 
 TEST_F(Traxp, LasLineasDeUnPasoSeDibujanJuntasAlFinal) {
