@@ -163,6 +163,7 @@ struct WrittenText {
   std::vector<std::uint8_t> under, wrote;
   std::string text;
   std::uint8_t boxColour = kUntouched;  // the box colour, or kUntouched for none
+  std::uint8_t ink = kUntouched;        // the letters' colour
 
   bool SameAnchor(const WrittenText& o) const {
     return rx == o.rx && ry == o.ry && horiz == o.horiz && vert == o.vert && font == o.font &&
@@ -192,6 +193,43 @@ void Unwrite(const WrittenText& t) {
     }
   }
   surface.MarkDirty(t.box);
+}
+
+// The same text, in the same colours and box, written again where the
+// surface still shows every pixel the text wrote: taking it away and writing
+// it again would give the same surface and the same record.
+bool SameAndIntact(const WrittenText& old, const WrittenText& t, std::uint8_t boxColour) {
+  if (old.text != t.text || old.ink != t.ink || old.boxColour != boxColour || old.box.x0 != t.box.x0 ||
+      old.box.y0 != t.box.y0 || old.box.x1 != t.box.x1 || old.box.y1 != t.box.y1) {
+    return false;
+  }
+  if (old.box.Empty() || old.box.x1 >= surface.width || old.box.y1 >= surface.height) return false;
+  for (int y = old.box.y0; y <= old.box.y1; ++y) {
+    const std::uint8_t* row = surface.Row(y);
+    for (int x = old.box.x0; x <= old.box.x1; ++x) {
+      const std::uint8_t w = old.wrote[old.Index(x, y)];
+      if (w != kUntouched && row[x] != w) return false;
+    }
+  }
+  return true;
+}
+
+// What taking an intact text away and writing it again leaves: its pixels
+// as they are, what lies under its untouched cells taken afresh, the record
+// last in the list, and its box marked changed.
+void RewriteInPlace(std::vector<WrittenText>::iterator it) {
+  WrittenText& t = *it;
+  for (int y = t.box.y0; y <= t.box.y1; ++y) {
+    const std::uint8_t* row = surface.Row(y);
+    for (int x = t.box.x0; x <= t.box.x1; ++x) {
+      const std::size_t i = t.Index(x, y);
+      if (t.wrote[i] == kUntouched) t.under[i] = row[x];
+    }
+  }
+  surface.MarkDirty(t.box);
+  WrittenText kept = std::move(t);
+  written.erase(it);
+  written.push_back(std::move(kept));
 }
 
 // A filled rectangle that covers a text whole leaves nothing of it to replace.
@@ -480,9 +518,19 @@ void OutTextXY(int x, int y, const std::string& textCp850) {
 
   WrittenText t{rx, ry, st.text.horiz, st.text.vert, st.text.font, st.text.charsize, upward, box,
                 {}, {}, textCp850};
+  t.ink = Colour(st.colour);
+  const std::uint8_t boxColour = st.textBox >= 0 ? Colour(st.textBox) : kUntouched;
   std::lock_guard<std::mutex> guard(surface.lock);
   for (auto it = written.begin(); it != written.end(); ++it) {
     if (!it->SameAnchor(t)) continue;
+    if (SameAndIntact(*it, t, boxColour)) {
+      RewriteInPlace(it);
+      surface.MarkDirty(Rect{int(std::clamp<std::int64_t>(bx0, clip.x0, clip.x1)),
+                             int(std::clamp<std::int64_t>(by0, clip.y0, clip.y1)),
+                             int(std::clamp<std::int64_t>(bx1, clip.x0, clip.x1)),
+                             int(std::clamp<std::int64_t>(by1, clip.y0, clip.y1))});
+      return;
+    }
     Unwrite(*it);
     written.erase(it);
     break;
@@ -498,7 +546,7 @@ void OutTextXY(int x, int y, const std::string& textCp850) {
     std::copy(row + box.x0, row + box.x1 + 1, t.under.begin() + t.Index(box.x0, py));
   }
   if (st.textBox >= 0 && cells) {
-    t.boxColour = Colour(st.textBox);
+    t.boxColour = boxColour;
     detail::FillRect(box, box.x0, box.y0, box.x1, box.y1, t.boxColour);
     std::fill(t.wrote.begin(), t.wrote.end(), t.boxColour);
   }

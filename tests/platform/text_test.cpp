@@ -186,6 +186,9 @@ TEST_F(TextTest, ATextReplacesTheTextWrittenAtItsPlace) {
       {"right-aligned on a box", RightText, BottomText, HorizDir, 0, "+/- velocidad: 1/100", "1x"},
       {"centred", CenterText, TopText, HorizDir, -1, "WWWWWW", "ii"},
       {"upward, a scale label", LeftText, BottomText, VertDir, -1, " 5.0E-001/DIV", " 2.0E+001/DIV"},
+      {"the same text again", LeftText, BottomText, HorizDir, -1, "9[u]", "9[u]"},
+      {"the same text on its box again", LeftText, BottomText, HorizDir, 7, "P) 9[u]", "P) 9[u]"},
+      {"the same scale label again", LeftText, BottomText, VertDir, -1, " 2.0E+001/DIV", " 2.0E+001/DIV"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -211,6 +214,38 @@ TEST_F(TextTest, ATextReplacesTheTextWrittenAtItsPlace) {
     write(c.second);
     EXPECT_EQ(headless::Snapshot(), replaced);
   }
+}
+
+// The same text written again over a surface that no longer shows all of
+// it, or in another colour, is whole again and in its new colour: as if
+// written once over what is there.
+TEST_F(TextTest, TheSameTextAgainIsWholeAgainAndInItsColour) {
+  const auto write = [](int colour) {
+    SetColor(colour);
+    SetTextStyle(ArialFont, HorizDir, 2);
+    OutTextXY(10, 10, "Vac (V)");
+  };
+  const auto cross = [] {
+    SetColor(4);
+    Line(0, 18, 150, 18);
+  };
+  write(15);
+  cross();
+  write(15);
+  const std::string again = headless::Snapshot();
+  ClearDevice();
+  cross();
+  write(15);
+  EXPECT_EQ(headless::Snapshot(), again);
+
+  ClearDevice();
+  write(15);
+  write(14);
+  const std::string recoloured = headless::Snapshot();
+  ClearDevice();
+  write(14);
+  EXPECT_EQ(headless::Snapshot(), recoloured);
+  ASSERT_EQ(TextsOnScreen().size(), 1u);
 }
 
 // What was drawn over a text after it stays when the text is replaced;
