@@ -204,11 +204,12 @@ bool SameAndIntact(const WrittenText& old, const WrittenText& t, std::uint8_t bo
     return false;
   }
   if (old.box.Empty() || old.box.x1 >= surface.width || old.box.y1 >= surface.height) return false;
+  // The cells run row by row, as Index numbers them.
+  const std::uint8_t* w = old.wrote.data();
   for (int y = old.box.y0; y <= old.box.y1; ++y) {
     const std::uint8_t* row = surface.Row(y);
-    for (int x = old.box.x0; x <= old.box.x1; ++x) {
-      const std::uint8_t w = old.wrote[old.Index(x, y)];
-      if (w != kUntouched && row[x] != w) return false;
+    for (int x = old.box.x0; x <= old.box.x1; ++x, ++w) {
+      if (*w != kUntouched && row[x] != *w) return false;
     }
   }
   return true;
@@ -219,10 +220,10 @@ bool SameAndIntact(const WrittenText& old, const WrittenText& t, std::uint8_t bo
 // last in the list, and its box marked changed.
 void RewriteInPlace(std::vector<WrittenText>::iterator it) {
   WrittenText& t = *it;
+  std::size_t i = 0;
   for (int y = t.box.y0; y <= t.box.y1; ++y) {
     const std::uint8_t* row = surface.Row(y);
-    for (int x = t.box.x0; x <= t.box.x1; ++x) {
-      const std::size_t i = t.Index(x, y);
+    for (int x = t.box.x0; x <= t.box.x1; ++x, ++i) {
       if (t.wrote[i] == kUntouched) t.under[i] = row[x];
     }
   }
