@@ -1,13 +1,13 @@
 #include "pwm/tabrama.h"
 
-#include <cmath>
+#include "numeric/bits.h"
 
 namespace tabrama {
 
 TTABLARAMA::TTABLARAMA(int32_t XN) : matreal::TVECTR(XN) {}
 
 bool TTABLARAMA::SALIDA(double D) {
-  double d = D - std::trunc(D);
+  double d = bits::FRACCION(D);
   // Second half: the first half inverted. Second quarter: the first one
   // mirrored about 0.25. The mirror point itself is answered in the first
   // quarter, which gives the level on both sides of it.
