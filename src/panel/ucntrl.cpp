@@ -512,6 +512,14 @@ void PASADAS(char& ULTIMA) {
 
 void UCNTRLPESCA() {
   PAUSA = false;
+  // Nearly every step: no display due, no pass hook, the input unchanged
+  // since a quiet pass, and no window whose pace to keep. The same as the
+  // quiet pass below, without the call.
+  if (CONTADOR + 1 < TICSVISUALIZACION && !ALPASAR && QUIETO && wg::InputChanges() == CAMBIOSQUIETO &&
+      headless::Active()) {
+    ++CONTADOR;
+    return;
+  }
   char ULTIMA = SINTECLA;
   PASADAS(ULTIMA);
   // Without a window there is no beam to watch: a headless run (korvel-batch,
