@@ -8,6 +8,7 @@
 #include "circuits/programado.h"
 #include "engine/libep.h"
 #include "engine/variable.h"
+#include "numeric/bits.h"
 #include "numeric/xmatdefs.h"
 #include "platform/textos.h"
 
@@ -19,8 +20,6 @@ using esqueleto::PERIODO;
 
 // DTMINCC of the table in use in seconds, for its step bound.
 double dtminccSegundos = 0.0;
-
-double FRACCION(double x) { return x - std::trunc(x); }
 
 void CIRT1() { programado::RED(EDC, IAC); }
 
@@ -216,14 +215,14 @@ void CREARBARREDOR(tabrama::TTABLARAMA*& BARREDOR, const pwm_modo::FILA& KARMONI
 
 bool A(double t) {
   const double x = t / PERIODO;
-  if (MODELIM == 1) return FRACCION(x) >= 0.5;
+  if (MODELIM == 1) return bits::FRACCION(x) >= 0.5;
   return BARREDOR->SALIDA(x);
 }
 
 bool B(double t) {
   const double x = t / PERIODO;
   if (MODELIM == 1) return BARREDOR->SALIDA(x);
-  if (MODELIM == 3) return FRACCION(x) < 0.5;
+  if (MODELIM == 3) return bits::FRACCION(x) < 0.5;
   return !BARREDOR->SALIDA(x);
 }
 

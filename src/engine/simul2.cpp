@@ -104,7 +104,7 @@ constexpr int32_t FILASMAX = BLOQUE * (BLOQUES(cytipos::QNX) + BLOQUES(cytipos::
 
 struct TECUACIONES {
   uint64_t VERSION = ~uint64_t{0};
-  int32_t n = -1, nn = -1, nindep = -1, ancho = 0;
+  int32_t n = -1, nn = -1, nindep = -1;
   void (*EVALUAR)(double) = nullptr;  // the step's evaluation for n and nindep
   alignas(16) std::array<double, FILASMAX*(cytipos::QNX + cytipos::QNINDEP + 1)> K{};
 };
@@ -115,8 +115,7 @@ void COPIEECUACIONES(int32_t n) {
   E.n = n;
   E.nn = NN;
   E.nindep = NINDEP;
-  E.ancho = 1 + n + NINDEP;
-  const int32_t ancho = E.ancho;
+  const int32_t ancho = 1 + n + NINDEP;
   const int32_t colUno = N + NX + 1;
   // Only the padding rows need the zeros; the rest is written below.
   std::fill_n(E.K.data(), (BLOQUES(n) + BLOQUES(NN)) * BLOQUE * ancho, 0.0);

@@ -51,14 +51,6 @@ struct TRECIENTES {
     return v;
   }
 
-  // Whether the pair asked last is (a, b), and its value in v if so.
-  bool ULTIMO(double a, double b, double& v) const {
-    const int i = (SIGUIENTE + N - 1) % N;
-    if (!USADO[i] || A[i] != BITS(a) || B[i] != BITS(b)) return false;
-    v = VALOR[i];
-    return true;
-  }
-
   // Keeps v as f(a, b) without looking first, for a caller that has just
   // computed it in the same way.
   void GUARDAR(double a, double b, double v) {

@@ -369,6 +369,9 @@ bool PARABIERTO = false;
 std::uint32_t CAMBIOSQUIETO = 0;
 bool QUIETO = false;
 
+// Nothing has changed since a quiet pass, by the input's count `cambios`.
+inline bool NADANUEVO(std::uint32_t cambios) { return QUIETO && cambios == CAMBIOSQUIETO; }
+
 // The console's wait for Enter with the window open: a close request on the
 // window answers it as Enter does, and a lost display ends the program
 // instead of leaving it waiting for a console nobody may be watching.
@@ -441,7 +444,7 @@ namespace {
   if (CONTADOR == TICSVISUALIZACION) DISPLAYS.ACTUARONKEY(ULTIMA);
   if (!ALPASAR) {
     const std::uint32_t cambios = wg::InputChanges();
-    if (QUIETO && cambios == CAMBIOSQUIETO) return;
+    if (NADANUEVO(cambios)) return;
     int x, y, b;
     if (wg::InputIdle(x, y, b) && x == XX && y == YY && ((b & wg::MouseButtonLeft) != 0) == IZQUIERDA &&
         ((b & wg::MouseButtonMiddle) != 0) == CENTRO && ((b & wg::MouseButtonRight) != 0) == DERECHA) {
@@ -515,8 +518,7 @@ void UCNTRLPESCA() {
   // Nearly every step: no display due, no pass hook, the input unchanged
   // since a quiet pass, and no window whose pace to keep. The same as the
   // quiet pass below, without the call.
-  if (CONTADOR + 1 < TICSVISUALIZACION && !ALPASAR && QUIETO && wg::InputChanges() == CAMBIOSQUIETO &&
-      headless::Active()) {
+  if (CONTADOR + 1 < TICSVISUALIZACION && !ALPASAR && NADANUEVO(wg::InputChanges()) && headless::Active()) {
     ++CONTADOR;
     return;
   }

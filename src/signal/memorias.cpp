@@ -38,12 +38,6 @@ TMEMORIA::~TMEMORIA() {
     if (SF_INICIALIZADA) SF_DONE();
 }
 
-void TMEMORIA::ACUMULE(double T, double X) {
-    if (T > T0) AREA += (T - T0) * (X0 + X) * 0.5;
-    T0 = T;
-    X0 = X;
-}
-
 // Samples more than a window old would only be overwritten: after a long
 // jump go straight to the last N intervals, starting the first of them on
 // the line. This also keeps a huge jump from stepping through billions of
@@ -79,7 +73,7 @@ void TMEMORIA::TIC(double T, double X) {
     const int32_t n = N;
     for (int32_t tomadas = 0; ts <= T && tomadas <= n + 1; ++tomadas) {
         const double xs = xmatdefs::ESCERO(T - t0) ? x0 : ((X - x0) / (T - t0)) * (ts - t0) + x0;
-        if (ts > t0) area += (ts - t0) * (x0 + xs) * 0.5;
+        if (ts > t0) area += TRAPECIO(t0, x0, ts, xs);
         t0 = ts;
         x0 = xs;
         pv[is] = area / dt;
@@ -87,7 +81,7 @@ void TMEMORIA::TIC(double T, double X) {
         ts += dt;
         is = is == n ? 1 : is + 1;
     }
-    if (T > t0) area += (T - t0) * (x0 + X) * 0.5;
+    if (T > t0) area += TRAPECIO(t0, x0, T, X);
     T0 = T;
     X0 = X;
     TS = ts;

@@ -47,9 +47,7 @@ public:
     // makes it a finite time) only adds its area.
     void TICPASO(double T, double X) {
         if (T < TS && T > T0) {
-            AREA += (T - T0) * (X0 + X) * 0.5;
-            T0 = T;
-            X0 = X;
+            ACUMULE(T, X);
         } else {
             TIC(T, X);
         }
@@ -69,8 +67,14 @@ public:
     void RETROCESOBARRIDO(double DELTAT);
 
 private:
+    // The area under the straight line from (t0, x0) to (t, x).
+    static double TRAPECIO(double t0, double x0, double t, double x) { return (t - t0) * (x0 + x) * 0.5; }
     // Adds the area of the line from (T0, X0) to (T, X) and moves there.
-    void ACUMULE(double T, double X);
+    void ACUMULE(double T, double X) {
+        if (T > T0) AREA += TRAPECIO(T0, X0, T, X);
+        T0 = T;
+        X0 = X;
+    }
     // TIC's start after a jump of more than a window.
     [[gnu::noinline]] void SALTAR(double T, double X);
 };

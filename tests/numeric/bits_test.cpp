@@ -40,19 +40,10 @@ TEST(Recientes, KeepsTheLastPairsAndTellsBitPatternsApart) {
   EXPECT_EQ(llamadas, 7);
 }
 
-TEST(Recientes, LastAndKeptWithoutLooking) {
+TEST(Recientes, KeptWithoutLooking) {
   bits::TRECIENTES<4> r;
-  double v = 0.0;
-  EXPECT_FALSE(r.ULTIMO(1.0, 2.0, v));  // nothing kept yet, not even zeros
-  EXPECT_FALSE(r.ULTIMO(0.0, 0.0, v));
   r.GUARDAR(1.0, 2.0, 5.0);
-  ASSERT_TRUE(r.ULTIMO(1.0, 2.0, v));
-  EXPECT_EQ(v, 5.0);
-  EXPECT_FALSE(r.ULTIMO(1.0, 3.0, v));
   r.GUARDAR(4.0, 2.0, 7.0);
-  EXPECT_FALSE(r.ULTIMO(1.0, 2.0, v));  // kept, but no longer the last
-  EXPECT_TRUE(r.ULTIMO(4.0, 2.0, v));
-  EXPECT_EQ(v, 7.0);
   // Found by the ordinary lookup without calling the function.
   const auto noLlamar = [](double, double) -> double {
     ADD_FAILURE() << "computed again";
