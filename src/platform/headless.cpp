@@ -21,13 +21,13 @@ int Width() { return wd::surface.width; }
 int Height() { return wd::surface.height; }
 
 int Pixel(int x, int y) {
-  std::lock_guard<std::mutex> guard(wd::surface.lock);
+  const auto guard = wd::Lock();
   if (x < 0 || y < 0 || x >= wd::surface.width || y >= wd::surface.height) return -1;
   return wd::surface.Row(y)[x];
 }
 
 std::string Snapshot() {
-  std::lock_guard<std::mutex> guard(wd::surface.lock);
+  const auto guard = wd::Lock();
   return std::string(wd::surface.pixels.begin(), wd::surface.pixels.end());
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace wingraph::detail {
 
@@ -202,11 +203,35 @@ Rect Intersect(const Rect& a, const Rect& b) {
               std::min(a.y1, b.y1)};
 }
 
+// The lock of a mutex on one word: a holder that finds 2 on giving it back
+// wakes a sleeper, and a thread that had to wait always leaves 2 behind, as
+// it cannot know whether others still sleep.
+void SurfaceMutex::LockSlow(int c) {
+  if (c != 2) c = state_.exchange(2, std::memory_order_acquire);
+  while (c != 0) {
+#ifdef __EMSCRIPTEN__
+    // The page's build has one thread: nobody else can hold the lock.
+    std::abort();
+#else
+    state_.wait(2, std::memory_order_relaxed);
+#endif
+    c = state_.exchange(2, std::memory_order_acquire);
+  }
+}
+
+void SurfaceMutex::UnlockSlow() {
+  state_.store(0, std::memory_order_release);
+#ifndef __EMSCRIPTEN__
+  state_.notify_one();
+#endif
+}
+
 void Surface::Reset(int w, int h) {
   width = std::max(w, 0);
   height = std::max(h, 0);
   pixels.assign(static_cast<std::size_t>(width) * height, 0);
   dirty = Bounds();
+  ++generation;
 }
 
 void Surface::MarkDirty(const Rect& r) {

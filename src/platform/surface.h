@@ -21,12 +21,32 @@ struct Rect {
 
 Rect Intersect(const Rect& a, const Rect& b);
 
+// The surface's lock. The drawing thread takes it after nearly every
+// simulation step, so taking and giving it back when nobody waits is one
+// atomic operation each; a thread that has to wait sleeps.
+class SurfaceMutex {
+ public:
+  void lock() {
+    int c = 0;
+    if (!state_.compare_exchange_strong(c, 1, std::memory_order_acquire)) LockSlow(c);
+  }
+  void unlock() {
+    if (state_.fetch_sub(1, std::memory_order_release) != 1) UnlockSlow();
+  }
+
+ private:
+  void LockSlow(int c);
+  void UnlockSlow();
+  std::atomic<int> state_{0};  // 0 free, 1 held, 2 held and perhaps waited for
+};
+
 struct Surface {
-  std::mutex lock;
+  SurfaceMutex lock;
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;
   Rect dirty;  // changed since the last present
+  unsigned generation = 0;  // moves on at every Reset: sizes and pixels are new
 
   void Reset(int w, int h);  // all pixels 0, everything dirty
   Rect Bounds() const { return Rect{0, 0, width - 1, height - 1}; }
@@ -37,6 +57,19 @@ struct Surface {
 };
 
 inline Surface surface;
+
+// A step's live traces keep the lock from their first line to their end
+// (wingraph::TraceLine .. EndTraceLines), so that a step takes it once. This
+// thread holds it so while `traceHold` is set.
+inline thread_local bool traceHold = false;
+void EndTraceHold();  // marks what the traces changed and gives the lock back
+
+// The lock for any other drawing. A trace hold of this thread ends first:
+// its lines come before what is drawn now, and the lock is not taken twice.
+[[nodiscard]] inline std::lock_guard<SurfaceMutex> Lock() {
+  if (traceHold) EndTraceHold();
+  return std::lock_guard<SurfaceMutex>(surface.lock);
+}
 
 // The last whole picture handed over by the simulation thread, for the
 // window to show instead of a surface caught in the middle of a sweep.

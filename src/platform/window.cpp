@@ -289,7 +289,7 @@ class Platform {
     const GraphWindow gone = graph;
     graph = GraphWindow{};
     {
-      std::lock_guard<std::mutex> guard(surface.lock);
+      const auto guard = detail::Lock();
       picture.wanted = false;
       picture.ready = false;
       picture.pixels.clear();
@@ -345,7 +345,7 @@ class Platform {
     }
     detail::Rect r;
     {
-      std::lock_guard<std::mutex> guard(surface.lock);
+      const auto guard = detail::Lock();
       r = graph.exposed ? surface.Bounds() : surface.TakeDirty();
       if (graph.exposed) surface.TakeDirty();
       graph.exposed = false;
@@ -371,7 +371,7 @@ class Platform {
   void PresentPicture(SDL_Surface* target) {
     if (!graph.whole) return;
     {
-      std::lock_guard<std::mutex> guard(surface.lock);
+      const auto guard = detail::Lock();
       surface.TakeDirty();
     }
     SDL_BlitSurface(graph.whole, nullptr, target, nullptr);
@@ -653,7 +653,7 @@ bool OpenGraph(const std::string& title) {
     SDL_Surface* indexed = nullptr;
     SDL_Surface* whole = nullptr;
     {
-      std::lock_guard<std::mutex> guard(surface.lock);
+      const auto guard = detail::Lock();
       surface.Reset(width, height);
       picture.pixels.assign(surface.pixels.size(), 0);
       indexed = SDL_CreateRGBSurfaceWithFormatFrom(surface.pixels.data(), width, height, 8, width,

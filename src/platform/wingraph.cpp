@@ -254,7 +254,7 @@ void InitGraph(int /*driver*/, int /*mode*/, const std::string& title) {
     int w, h;
     ScreenSizeFromEnvironment(w, h);
     {
-      std::lock_guard<std::mutex> guard(surface.lock);
+      const auto guard = detail::Lock();
       surface.Reset(w, h);
     }
     written.clear();
@@ -289,7 +289,7 @@ int GraphResult() {
 void CloseGraph() {
   const detail::VideoMode was = detail::videoMode.exchange(detail::VideoMode::Closed);
   if (was == detail::VideoMode::Window) window::CloseGraph();
-  std::lock_guard<std::mutex> guard(surface.lock);
+  const auto guard = detail::Lock();
   surface.Reset(0, 0);
   st.clip = Rect{};
   written.clear();
@@ -360,12 +360,18 @@ void GetTextSettings(TextSettingsType& settings) { settings = st.text; }
 
 void Line(int x1, int y1, int x2, int y2) {
   if (nullDrawing.load(std::memory_order_relaxed)) return;
-  std::lock_guard<std::mutex> guard(surface.lock);
+  const auto guard = detail::Lock();
   detail::DrawLine(st.clip, AbsX(x1), AbsY(y1), AbsX(x2), AbsY(y2), Colour(st.colour), st.pen,
                    st.line.thickness);
 }
 
 namespace {
+
+struct ViewPortLine {
+  int vx1, vy1, vx2, vy2;  // the viewport, as for LineInViewPort
+  int x1, y1, x2, y2;      // the line, relative to it
+  int color;
+};
 
 // The caller holds surface.lock and has checked the viewport.
 void LineInViewPortLocked(const ViewPortLine& l) {
@@ -386,43 +392,109 @@ void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, 
     return;
   }
   if (nullDrawing.load(std::memory_order_relaxed)) return;
-  std::lock_guard<std::mutex> guard(surface.lock);
+  const auto guard = detail::Lock();
   LineInViewPortLocked(ViewPortLine{vx1, vy1, vx2, vy2, x1, y1, x2, y2, st.colour});
 }
 
-// The live traces' lines of a step: with the solid one-pixel pen, each line
-// inside its viewport takes the short walk, and the changed rectangle is
-// marked once for all of them.
-void LinesInViewPort(const ViewPortLine* lines, int n) {
-  if (n <= 0 || nullDrawing.load(std::memory_order_relaxed)) return;
-  std::lock_guard<std::mutex> guard(surface.lock);
-  const bool fino = st.pen == 0xFFFF && st.line.thickness <= 1;
-  Rect cambiado;
-  for (int i = 0; i < n; ++i) {
-    const ViewPortLine& l = lines[i];
-    if (l.vx1 > l.vx2 || l.vy1 > l.vy2) {
-      result = grError;
-      continue;
-    }
-    if (fino) {
-      const Rect clip{std::max(l.vx1, 0), std::max(l.vy1, 0), std::min(l.vx2, surface.width - 1),
-                      std::min(l.vy2, surface.height - 1)};
-      if (!clip.Empty() &&
-          detail::DrawThinLine(clip, static_cast<std::int64_t>(l.vx1) + l.x1,
-                               static_cast<std::int64_t>(l.vy1) + l.y1,
-                               static_cast<std::int64_t>(l.vx1) + l.x2,
-                               static_cast<std::int64_t>(l.vy1) + l.y2, Colour(l.color & 15),
-                               cambiado))
-        continue;
-    }
-    LineInViewPortLocked(l);
+// ---- live traces ------------------------------------------------------------------
+
+namespace {
+
+// While a thread holds the lock for a step's trace lines: the rectangle they
+// changed (empty as x0 > x1 to begin with, so that each line only takes
+// minima and maxima), and whether the pen, as it was when the hold began, is
+// the solid one-pixel one that the short walks draw. Only the lock's holder
+// reads or writes them.
+Rect traceBox;
+bool traceThin = false;
+
+[[gnu::noinline]] bool BeginTraceHold() {
+  if (nullDrawing.load(std::memory_order_relaxed)) return false;
+  surface.lock.lock();
+  detail::traceHold = true;
+  traceThin = st.pen == 0xFFFF && st.line.thickness <= 1;
+  traceBox = Rect{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  return true;
+}
+
+// An area with no inside gets no inside here either, so its lines go the
+// slow way, which refuses them.
+[[gnu::noinline]] void Reclip(TraceArea& a) {
+  a.cx0 = std::max(a.vx1, 0);
+  a.cy0 = std::max(a.vy1, 0);
+  a.cx1 = std::min(a.vx2, surface.width - 1);
+  a.cy1 = std::min(a.vy2, surface.height - 1);
+  a.generation = surface.generation;
+}
+
+// A line the short walks do not draw: one that leaves the area or the
+// surface, a pen that is not solid or thin, an area with no inside.
+[[gnu::noinline]] void TraceLineSlow(const TraceArea& a, int color, int x1, int y1, int x2,
+                                     int y2) {
+  if (a.vx1 > a.vx2 || a.vy1 > a.vy2) {
+    result = grError;
+    return;
   }
-  surface.MarkDirty(cambiado);
+  LineInViewPortLocked(ViewPortLine{a.vx1, a.vy1, a.vx2, a.vy2, x1, y1, x2, y2, color});
+}
+
+// Rows ya..yb (either way round) of column x.
+inline void Column(std::uint8_t* pixels, std::int64_t w, std::int64_t x, std::int64_t ya,
+                   std::int64_t yb, std::uint8_t colour) {
+  const std::int64_t end = std::max(ya, yb) * w + x;
+  for (std::int64_t i = std::min(ya, yb) * w + x; i <= end; i += w) pixels[i] = colour;
+}
+
+}  // namespace
+
+void detail::EndTraceHold() {
+  traceHold = false;
+  surface.MarkDirty(traceBox);
+  surface.lock.unlock();
+}
+
+void EndTraceLines() {
+  if (detail::traceHold) detail::EndTraceHold();
+}
+
+void TraceLine(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
+  if (!detail::traceHold && !BeginTraceHold()) return;
+  if (a.generation != surface.generation) Reclip(a);
+  const std::int64_t ax1 = std::int64_t{a.vx1} + x1, ay1 = std::int64_t{a.vy1} + y1;
+  const std::int64_t ax2 = std::int64_t{a.vx1} + x2, ay2 = std::int64_t{a.vy1} + y2;
+  const std::int64_t xLo = std::min(ax1, ax2), xHi = std::max(ax1, ax2);
+  const std::int64_t yLo = std::min(ay1, ay2), yHi = std::max(ay1, ay2);
+  if (xLo < a.cx0 || xHi > a.cx1 || yLo < a.cy0 || yHi > a.cy1 || !traceThin) {
+    TraceLineSlow(a, color, x1, y1, x2, y2);
+    return;
+  }
+  const std::uint8_t c = Colour(color & 15);
+  const std::int64_t nx = xHi - xLo, ny = yHi - yLo;
+  std::uint8_t* p = surface.pixels.data();
+  const std::int64_t w = surface.width;
+  if (nx > 1) {
+    Rect unused;
+    detail::DrawThinLine(Rect{a.cx0, a.cy0, a.cx1, a.cy1}, ax1, ay1, ax2, ay2, c, unused);
+  } else if (ny <= nx) {
+    // Along x, at most one step each way: the two ends are the line.
+    p[ay1 * w + ax1] = c;
+    p[ay2 * w + ax2] = c;
+  } else {
+    // Along y with at most one step across, taken where the offset k / ny
+    // first rounds (half up) to one: the first (ny + 1) / 2 rows in the
+    // starting column, the rest in the next one.
+    const std::int64_t s = ay2 < ay1 ? -1 : 1;
+    const std::int64_t corte = nx == 0 ? ny + 1 : (ny + 1) / 2;
+    Column(p, w, ax1, ay1, ay1 + s * (corte - 1), c);
+    if (corte <= ny) Column(p, w, ax2, ay1 + s * corte, ay2, c);
+  }
+  traceBox = Rect{std::min(traceBox.x0, int(xLo)), std::min(traceBox.y0, int(yLo)),
+                  std::max(traceBox.x1, int(xHi)), std::max(traceBox.y1, int(yHi))};
 }
 
 void Rectangle(int x1, int y1, int x2, int y2) {
   if (nullDrawing.load(std::memory_order_relaxed)) return;
-  std::lock_guard<std::mutex> guard(surface.lock);
+  const auto guard = detail::Lock();
   const std::uint8_t c = Colour(st.colour);
   const std::int64_t ax1 = AbsX(x1), ay1 = AbsY(y1), ax2 = AbsX(x2), ay2 = AbsY(y2);
   detail::DrawLine(st.clip, ax1, ay1, ax2, ay1, c, st.pen, st.line.thickness);
@@ -434,7 +506,7 @@ void Rectangle(int x1, int y1, int x2, int y2) {
 void Bar(int x1, int y1, int x2, int y2) {
   if (nullDrawing.load(std::memory_order_relaxed) || x1 > x2 || y1 > y2) return;
   const int colour = st.fillPattern == EmptyFill ? st.background : st.fillColour;
-  std::lock_guard<std::mutex> guard(surface.lock);
+  const auto guard = detail::Lock();
   detail::FillRect(st.clip, AbsX(x1), AbsY(y1), AbsX(x2), AbsY(y2), Colour(colour));
   const Rect filled = detail::Intersect(
       st.clip, Rect{int(std::clamp<std::int64_t>(AbsX(x1), INT32_MIN, INT32_MAX)),
@@ -446,20 +518,20 @@ void Bar(int x1, int y1, int x2, int y2) {
 
 void PutPixel(int x, int y, int color) {
   if (nullDrawing.load(std::memory_order_relaxed)) return;
-  std::lock_guard<std::mutex> guard(surface.lock);
+  const auto guard = detail::Lock();
   detail::FillRect(st.clip, AbsX(x), AbsY(y), AbsX(x), AbsY(y), Colour(color));
 }
 
 int GetPixel(int x, int y) {
   const std::int64_t ax = AbsX(x), ay = AbsY(y);
-  std::lock_guard<std::mutex> guard(surface.lock);
+  const auto guard = detail::Lock();
   if (ax < 0 || ay < 0 || ax >= surface.width || ay >= surface.height) return 0;
   return surface.Row(static_cast<int>(ay))[ax];
 }
 
 void Arc(int x, int y, int stangle, int endangle, int radius) {
   if (nullDrawing.load(std::memory_order_relaxed)) return;
-  std::lock_guard<std::mutex> guard(surface.lock);
+  const auto guard = detail::Lock();
   detail::DrawArc(st.clip, AbsX(x), AbsY(y), stangle, endangle, radius, Colour(st.colour),
                   st.line.thickness);
 }
@@ -468,7 +540,7 @@ void Circle(int x, int y, int radius) { Arc(x, y, 0, 360, radius); }
 
 void ClearViewPort() {
   if (nullDrawing.load(std::memory_order_relaxed)) return;
-  std::lock_guard<std::mutex> guard(surface.lock);
+  const auto guard = detail::Lock();
   detail::FillRect(surface.Bounds(), st.view.x1, st.view.y1, st.view.x2, st.view.y2,
                    Colour(st.background));
   ForgetTextsUnder(detail::Intersect(surface.Bounds(),
@@ -521,7 +593,7 @@ void OutTextXY(int x, int y, const std::string& textCp850) {
                 {}, {}, textCp850};
   t.ink = Colour(st.colour);
   const std::uint8_t boxColour = st.textBox >= 0 ? Colour(st.textBox) : kUntouched;
-  std::lock_guard<std::mutex> guard(surface.lock);
+  const auto guard = detail::Lock();
   for (auto it = written.begin(); it != written.end(); ++it) {
     if (!it->SameAnchor(t)) continue;
     if (SameAndIntact(*it, t, boxColour)) {
@@ -582,7 +654,7 @@ void SetTextBoxColor(int color) { st.textBox = color < 0 ? -1 : color & 15; }
 int GetTextBoxColor() { return st.textBox; }
 
 std::vector<TextOnScreen> TextsOnScreen() {
-  std::lock_guard<std::mutex> guard(surface.lock);
+  const auto guard = detail::Lock();
   std::vector<TextOnScreen> out;
   out.reserve(written.size());
   for (const WrittenText& t : written) {
@@ -625,7 +697,7 @@ void GetImage(int x1, int y1, int x2, int y2, void* bitmap) {
   auto* out = static_cast<std::uint8_t*>(bitmap);
   std::memcpy(out, &hdr, sizeof hdr);
   out += sizeof hdr;
-  std::lock_guard<std::mutex> guard(surface.lock);
+  const auto guard = detail::Lock();
   for (std::uint32_t j = 0; j < hdr.height; ++j) {
     const std::int64_t y = ay0 + j;
     for (std::uint32_t i = 0; i < hdr.width; ++i) {
@@ -643,7 +715,7 @@ void PutImage(int x, int y, const void* bitmap, int mode) {
   std::memcpy(&hdr, in, sizeof hdr);
   in += sizeof hdr;
   const std::int64_t ax0 = AbsX(x), ay0 = AbsY(y);
-  std::lock_guard<std::mutex> guard(surface.lock);
+  const auto guard = detail::Lock();
   const Rect clip = st.clip;
   for (std::uint32_t j = 0; j < hdr.height; ++j) {
     const std::int64_t py = ay0 + j;
@@ -759,7 +831,7 @@ bool SaveScreenshot(const std::string& path) {
     const RGB c = PaletteColour(i);
     entries[i] = {c.r, c.g, c.b};
   }
-  std::lock_guard<std::mutex> guard(surface.lock);
+  const auto guard = detail::Lock();
   return png::WriteIndexed(path, surface.width, surface.height, surface.pixels.data(), entries, 16);
 }
 
@@ -781,7 +853,7 @@ void PictureComplete() {
   // two frames, and only the first one after a frame has anything to do.
   if (!p.wanted.load(std::memory_order_relaxed) || !p.wanted.exchange(false)) return;
   {
-    std::lock_guard<std::mutex> guard(surface.lock);
+    const auto guard = detail::Lock();
     if (p.pixels.size() != surface.pixels.size()) return;
     std::memcpy(p.pixels.data(), surface.pixels.data(), surface.pixels.size());
   }
@@ -804,7 +876,7 @@ RGB PaletteColour(int color) {
 void SetPaletteColour(int color, RGB rgb) {
   if (palette[color & 15].exchange(Pack(rgb)) == Pack(rgb)) return;
   ++detail::paletteVersion;
-  std::lock_guard<std::mutex> guard(surface.lock);
+  const auto guard = detail::Lock();
   surface.MarkDirty(surface.Bounds());
 }
 

@@ -161,14 +161,22 @@ void Line(int x1, int y1, int x2, int y2);
 // one short segment into their own area after every simulation step. With
 // vx1 > vx2 or vy1 > vy2 nothing is drawn and GraphResult reports grError.
 void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, int y2);
-// LineInViewPort for several lines at once, each with its own colour, under
-// one hold of the drawing lock (none for n == 0): the live traces of one step.
-struct ViewPortLine {
-  int vx1, vy1, vx2, vy2;  // the viewport, as for LineInViewPort
-  int x1, y1, x2, y2;      // the line, relative to it
-  int color;
+// A live trace's line: LineInViewPort into the trace's area in the trace's
+// colour, drawn at once. The first line of a step's traces takes the drawing
+// lock and keeps it for the next ones, until EndTraceLines (or anything else
+// this thread draws) marks what they changed and gives it back: one hold of
+// the lock per step. With an area that has no inside nothing is drawn and
+// GraphResult reports grError.
+struct TraceArea {
+  int vx1, vy1, vx2, vy2;  // the viewport the lines are relative to
+  // Where lines may be written with no further clipping: the viewport within
+  // the surface of `generation`. TraceLine works it out again when the
+  // surface is new; set generation to ~0u when the viewport changes.
+  int cx0 = 0, cy0 = 0, cx1 = -1, cy1 = -1;
+  unsigned generation = ~0u;
 };
-void LinesInViewPort(const ViewPortLine* lines, int n);
+void TraceLine(TraceArea& area, int color, int x1, int y1, int x2, int y2);
+void EndTraceLines();
 void Rectangle(int x1, int y1, int x2, int y2);
 void Bar(int x1, int y1, int x2, int y2);
 void PutPixel(int x, int y, int color);

@@ -42,29 +42,17 @@ int32_t aPixel(double v) {
     return static_cast<int32_t>(v);  // toward zero
 }
 
-// The lines of the live traces of one step, drawn together under one hold
-// of the drawing lock when the step's traces are done (FINTRAZOS). Outside a
-// step's traces a line is drawn at once.
-struct TPENDIENTES {
-    static constexpr int CAPACIDAD = 64;
-    wingraph::ViewPortLine linea[CAPACIDAD];
-    int n = 0;
-    bool diferir = false;
-    // The colour the last trace of the step leaves set, given to the
-    // graphics state once at FINTRAZOS instead of at every trace.
+// Between INICIOTRAZOS and FINTRAZOS, a step's live traces: their lines go
+// straight onto the surface under one hold of the drawing lock, taken by the
+// first and given back at FINTRAZOS (wingraph::TraceLine). The colour the
+// last trace leaves set goes to the graphics state once, at FINTRAZOS,
+// instead of at every trace.
+struct TTRAZOS {
+    bool abiertos = false;
     int color = -1;
-
-    void volcar() {
-        wingraph::LinesInViewPort(linea, n);
-        n = 0;
-    }
-    void agregar(const wingraph::ViewPortLine& l) {
-        if (n == CAPACIDAD) volcar();
-        linea[n++] = l;
-    }
 };
 
-TPENDIENTES pendientes;
+TTRAZOS trazos;
 
 // Counts every change of a channel's frame, scale or colour and every
 // erasure (the functions below that make them count it; a channel is changed
@@ -92,11 +80,12 @@ struct TESCALA {
     bool enArea = false;  // the trace area has an inside (it can be a viewport)
     double X1 = 0.0, Y2 = 0.0;  // the channel's, as at that count
     double anchoP = 0.0, anchoX = 0.0, altoP = 0.0, altoY = 0.0;
+    wingraph::TraceArea area{};  // the trace area, where its lines go
 };
 
 std::array<TESCALA, NCANALESMAX + 1> escala;
 
-const TESCALA& escalaDe(int N, const CUADRO& c) {
+TESCALA& escalaDe(int N, const CUADRO& c) {
     TESCALA& e = escala[N];
     if (e.cambios != cambios) {
         e.cambios = cambios;
@@ -108,6 +97,7 @@ const TESCALA& escalaDe(int N, const CUADRO& c) {
         e.anchoX = c.X2 - c.X1;
         e.altoP = c.YP2 - c.YP1;
         e.altoY = c.Y2 - c.Y1;
+        e.area = wingraph::TraceArea{c.XP1, c.YP1, c.XP2, c.YP2};
     }
     return e;
 }
@@ -156,30 +146,24 @@ inline void moverPluma(CUADRO& c, TCOLUMNA& k, bool enArea, int32_t x, int32_t y
 // A line in the channel's trace area: drawn there without switching the
 // viewport back and forth, or, when the area has no inside and so cannot
 // become the viewport, in the present viewport.
-void linea(const CUADRO& c, bool enArea, int x1, int y1, int x2, int y2) {
-    const wingraph::ViewPortLine l{c.XP1, c.YP1, c.XP2, c.YP2, x1, y1, x2, y2,
-                                   paleta::TINTA(c.COLOR)};
-    if (enArea && pendientes.diferir) {
-        pendientes.agregar(l);
+void linea(const CUADRO& c, wingraph::TraceArea& area, bool enArea, int x1, int y1, int x2,
+           int y2) {
+    if (enArea) {
+        wingraph::TraceLine(area, paleta::TINTA(c.COLOR), x1, y1, x2, y2);
+        if (!trazos.abiertos) wingraph::EndTraceLines();
         return;
     }
-    // Whatever waits was drawn before this line.
-    pendientes.volcar();
-    if (enArea) {
-        wingraph::LinesInViewPort(&l, 1);
-    } else {
-        wingraph::SetColor(l.color);
-        wingraph::Line(x1, y1, x2, y2);
-    }
+    wingraph::SetColor(paleta::TINTA(c.COLOR));
+    wingraph::Line(x1, y1, x2, y2);
 }
 
 // Draws a segment given in trace-area offsets. Offsets beyond 16 bits are
 // first cut to a box just around the area, so the platform never has to
 // walk a line millions of pixels long; the visible part keeps its slope.
-void segmento(const CUADRO& c, bool enArea, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+void segmento(const CUADRO& c, wingraph::TraceArea& area, bool enArea, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const auto dentro16 = [](int32_t v) { return v >= -LIM16 && v <= LIM16; };
     if (dentro16(x1) && dentro16(y1) && dentro16(x2) && dentro16(y2)) {
-        linea(c, enArea, x1, y1, x2, y2);
+        linea(c, area, enArea, x1, y1, x2, y2);
         return;
     }
     const int32_t ancho = c.XP2 - c.XP1, alto = c.YP2 - c.YP1;
@@ -203,7 +187,7 @@ void segmento(const CUADRO& c, bool enArea, int32_t x1, int32_t y1, int32_t x2, 
             if (r < t1) t1 = r;
         }
     }
-    linea(c, enArea, static_cast<int>(std::lround(x1 + t0 * dx)),
+    linea(c, area, enArea, static_cast<int>(std::lround(x1 + t0 * dx)),
           static_cast<int>(std::lround(y1 + t0 * dy)), static_cast<int>(std::lround(x1 + t1 * dx)),
           static_cast<int>(std::lround(y1 + t1 * dy)));
 }
@@ -453,10 +437,10 @@ namespace {
 // The segment goes into the trace area without making it the viewport, so
 // nothing has to be restored afterwards. An area with no inside is refused
 // as a viewport: the segment then goes into the present one.
-[[gnu::noinline]] void dibujar(CUADRO& c, TCOLUMNA& k, int32_t x, int32_t y) {
+[[gnu::noinline]] void dibujar(CUADRO& c, TCOLUMNA& k, TESCALA& e, int32_t x, int32_t y) {
     const bool enArea = c.XP1 <= c.XP2 && c.YP1 <= c.YP2;
     if (!enArea) wingraph::SetViewPort(c.XP1, c.YP1, c.XP2, c.YP2, true);
-    segmento(c, enArea, c.XP, c.YP, x, y);
+    segmento(c, e.area, enArea, c.XP, c.YP, x, y);
     moverPluma(c, k, enArea, x, y);
 }
 
@@ -477,7 +461,7 @@ namespace {
         columna[N].corto = 0;
         return;
     }
-    const TESCALA& e = escalaDe(N, c);
+    TESCALA& e = escalaDe(N, c);
     if (!e.valida) return;
     ACTIVO = N;
     const double fx = (X - c.X1) * e.anchoP / e.anchoX;
@@ -500,15 +484,15 @@ namespace {
         k.corto = 0;
     }
     // The colour stays the trace's as if the segment had been drawn.
-    if (pendientes.diferir)
-        pendientes.color = c.COLOR;
+    if (trazos.abiertos)
+        trazos.color = c.COLOR;
     else
         wingraph::SetColor(paleta::TINTA(c.COLOR));
     if (DIEZMAR && k.cubre(x, y) && k.cubre(c.XP, c.YP) && k.vigente()) {
         c.YP = y;
         return;
     }
-    dibujar(c, k, x, y);
+    dibujar(c, k, e, x, y);
 }
 
 }  // namespace
@@ -517,10 +501,20 @@ namespace {
 
 // The short path's segment: what dibujar does for a segment segmento would
 // not cut. Out of line, so that the points that draw nothing need no frame.
-[[gnu::noinline]] void segmentoCorto(CUADRO& c, TCOLUMNA& k, int32_t x, int32_t y) {
-    pendientes.agregar(wingraph::ViewPortLine{c.XP1, c.YP1, c.XP2, c.YP2, c.XP, c.YP, x, y,
-                                              paleta::TINTA(c.COLOR)});
-    moverPluma(c, k, true, x, y);
+// The pen is down in the column's span with everything within 16 bits (what
+// `corto` says), so moving it is simpler than moverPluma: a vertical segment
+// extends the span, any other begins a new column, and the short path holds
+// on.
+[[gnu::noinline]] void segmentoCorto(CUADRO& c, TCOLUMNA& k, TESCALA& e, int32_t x, int32_t y) {
+    wingraph::TraceLine(e.area, paleta::TINTA(c.COLOR), c.XP, c.YP, x, y);
+    if (x == k.x) {
+        k.ymin = std::min(k.ymin, y);
+        k.ymax = std::max(k.ymax, y);
+    } else {
+        k = TCOLUMNA{x, y, y, cambios, cambios};
+    }
+    c.XP = x;
+    c.YP = y;
 }
 
 }  // namespace
@@ -534,7 +528,7 @@ void TRAZOXY(int N, double X, double Y) {
     if (!valido(N)) return;
     TCOLUMNA& k = columna[N];
     if (k.corto == llave) {
-        const TESCALA& e = escala[N];
+        TESCALA& e = escala[N];
         const double fx = (X - e.X1) * e.anchoP / e.anchoX;
         const double fy = (e.Y2 - Y) * e.altoP / e.altoY;
         // Not a number fails these tests too.
@@ -543,13 +537,13 @@ void TRAZOXY(int N, double X, double Y) {
             const auto y = static_cast<int32_t>(fy);
             CUADRO& c = CANAL[N];
             ACTIVO = N;
-            pendientes.color = c.COLOR;
+            trazos.color = c.COLOR;
             // The pen is in the column's span (what `corto` says).
             if (x == k.x && y >= k.ymin && y <= k.ymax) {
                 c.YP = y;
                 return;
             }
-            segmentoCorto(c, k, x, y);
+            segmentoCorto(c, k, e, x, y);
             return;
         }
     }
@@ -557,17 +551,17 @@ void TRAZOXY(int N, double X, double Y) {
 }
 
 void INICIOTRAZOS() {
-    pendientes.diferir = true;
-    pendientes.color = -1;
+    trazos.abiertos = true;
+    trazos.color = -1;
     llave = DIEZMAR && !wingraph::NullDrawing() ? cambios : NUNCA;
 }
 
 void FINTRAZOS() {
     llave = NUNCA;
-    pendientes.volcar();
-    pendientes.diferir = false;
-    if (pendientes.color >= 0) wingraph::SetColor(paleta::TINTA(pendientes.color));
-    pendientes.color = -1;
+    wingraph::EndTraceLines();
+    trazos.abiertos = false;
+    if (trazos.color >= 0) wingraph::SetColor(paleta::TINTA(trazos.color));
+    trazos.color = -1;
 }
 
 void DESLIGUE(int N) {
@@ -581,7 +575,6 @@ void BORRECANAL(int KANAL, int COLORFONDO) {
     if (!valido(KANAL)) return;
     ACTIVO = KANAL;
     const CUADRO& c = CANAL[KANAL];
-    pendientes.volcar();
     cambiar();
     wingraph::SetFillStyle(wingraph::SolidFill, COLORFONDO);
     wingraph::Bar(c.XP1, c.YP1, c.XP2, c.YP2);
@@ -619,7 +612,7 @@ void PLOTREALVECT(int KANAL, int NP, const double Y[]) {
     }
     DESLIGUE(KANAL);
     // The polyline's segments are drawn together, as a step's traces are.
-    const bool propio = !pendientes.diferir;
+    const bool propio = !trazos.abiertos;
     if (propio) INICIOTRAZOS();
     for (int K = 1; K <= NP; ++K) TRAZOXY(KANAL, K, Y[K]);
     if (propio) FINTRAZOS();

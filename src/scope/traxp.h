@@ -107,9 +107,9 @@ void YLABEL(const std::string& X);
 // Traces.
 void TRAZOXY(int N, double X, double Y);
 inline void TRAZO(int N, double Y) { TRAZOXY(N, T, Y); }
-// Between these two the traces' lines wait and are drawn together at
-// FINTRAZOS, under one hold of the drawing lock: the live traces of a step.
-// Draw nothing else in between (it would come out under the waiting lines).
+// The live traces of a step: between these two their lines are drawn under
+// one hold of the drawing lock, from the first line to FINTRAZOS (anything
+// else drawn in between ends the hold first, after the lines before it).
 void INICIOTRAZOS();
 void FINTRAZOS();
 void DESLIGUE(int N);

@@ -4,7 +4,11 @@
 #include <cstdlib>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <vector>
+
+#include "platform/surface.h"
 
 #include "fixture.h"
 
@@ -278,54 +282,106 @@ std::set<std::pair<int, int>> PixelesDeLinea(int x1, int y1, int x2, int y2) {
   return p;
 }
 
-// The live traces' lines, drawn many under one lock: every direction and
-// slope, inside their viewport or crossing its edge, one at a time and all
-// together, with the solid pen and with a dashed one.
-TEST_F(SurfaceTest, LinesInViewPortDrawTheRoundedLine) {
-  const int vx1 = 20, vy1 = 10, vx2 = 180, vy2 = 140;  // the viewport, absolute
+// The live traces' lines: every direction and slope, inside their area or
+// crossing its edge, in an area the surface cuts, one at a time and many
+// under one hold of the lock, with the solid pen and with a dashed one.
+TEST_F(SurfaceTest, TraceLinesDrawTheRoundedLine) {
   const struct {
-    int x1, y1, x2, y2;  // relative to the viewport
+    int x1, y1, x2, y2;  // relative to the area
   } lineas[] = {
       {10, 10, 10, 10},   {10, 20, 11, 20},  {11, 30, 10, 30},  {40, 40, 41, 90},
       {41, 90, 40, 41},   {50, 60, 120, 67}, {120, 70, 50, 63}, {60, 100, 65, 20},
       {0, 0, 160, 130},   {160, 0, 0, 130},  {70, 5, 70, 125},  {-30, 50, 40, 60},
       {150, 100, 190, 120}, {80, -20, 90, 40}, {30, 30, 31, 33}, {31, 40, 30, 37},
-      {10, 50, 11, 51},   {100, 50, 104, 49},
+      {10, 50, 11, 51},   {100, 50, 104, 49}, {20, 60, 21, 62}, {22, 70, 21, 68},
+      {25, 80, 25, 79},   {26, 90, 27, 89},  {28, 95, 29, 96},  {33, 99, 34, 99},
   };
-  const Points dentro = [&] {
-    Points p;
-    for (int y = vy1; y <= vy2; ++y)
-      for (int x = vx1; x <= vx2; ++x) p.insert({x, y});
-    return p;
-  }();
-  const auto esperado = [&](const auto& l) {
-    Points p;
-    for (const auto& q : PixelesDeLinea(vx1 + l.x1, vy1 + l.y1, vx1 + l.x2, vy1 + l.y2))
-      if (dentro.count(q)) p.insert(q);
-    return p;
-  };
-  std::vector<ViewPortLine> todas;
-  Points union_;
-  for (const auto& l : lineas) {
-    SCOPED_TRACE(testing::Message() << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2);
+  const struct {
+    int vx1, vy1, vx2, vy2;  // absolute
+  } areas[] = {{20, 10, 180, 140}, {kWidth - 60, kHeight - 50, kWidth + 100, kHeight + 100}};
+  for (const auto& area : areas) {
+    SCOPED_TRACE(testing::Message() << "area at " << area.vx1 << "," << area.vy1);
+    SetLineStyle(SolidLn, 0, NormWidth);
+    const Points dentro = [&] {
+      Points p;
+      for (int y = std::max(area.vy1, 0); y <= std::min(area.vy2, kHeight - 1); ++y)
+        for (int x = std::max(area.vx1, 0); x <= std::min(area.vx2, kWidth - 1); ++x) p.insert({x, y});
+      return p;
+    }();
+    const auto esperado = [&](const auto& l) {
+      Points p;
+      for (const auto& q : PixelesDeLinea(area.vx1 + l.x1, area.vy1 + l.y1, area.vx1 + l.x2, area.vy1 + l.y2))
+        if (dentro.count(q)) p.insert(q);
+      return p;
+    };
+    TraceArea a{area.vx1, area.vy1, area.vx2, area.vy2};
+    Points union_;
+    for (const auto& l : lineas) {
+      SCOPED_TRACE(testing::Message() << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2);
+      ClearDevice();
+      TraceLine(a, 15, l.x1, l.y1, l.x2, l.y2);
+      EndTraceLines();
+      const Points e = esperado(l);
+      EXPECT_EQ(Ink(), e);
+      union_.insert(e.begin(), e.end());
+    }
+    // Many lines under one hold; looking at the surface ends it.
     ClearDevice();
-    const ViewPortLine v{vx1, vy1, vx2, vy2, l.x1, l.y1, l.x2, l.y2, 15};
-    LinesInViewPort(&v, 1);
-    const Points e = esperado(l);
-    EXPECT_EQ(Ink(), e);
-    todas.push_back(v);
-    union_.insert(e.begin(), e.end());
+    for (const auto& l : lineas) TraceLine(a, 15, l.x1, l.y1, l.x2, l.y2);
+    EXPECT_EQ(Ink(), union_);
+    // A dashed pen leaves gaps: only pixels of the solid lines, fewer of them.
+    ClearDevice();
+    SetLineStyle(DashedLn, 0, NormWidth);
+    for (const auto& l : lineas) TraceLine(a, 15, l.x1, l.y1, l.x2, l.y2);
+    EndTraceLines();
+    const Points rayada = Ink();
+    EXPECT_LT(rayada.size(), union_.size());
+    for (const auto& q : rayada) EXPECT_TRUE(union_.count(q)) << q.first << "," << q.second;
   }
+}
+
+// What else is drawn while a step's trace lines hold the lock comes after
+// them (and takes the lock without waiting for itself); an area with no
+// inside draws nothing and says so.
+TEST_F(SurfaceTest, TraceLinesComeBeforeWhatIsDrawnNext) {
+  TraceArea a{10, 10, 100, 100};
+  TraceLine(a, 4, 0, 20, 80, 20);
+  SetFillStyle(SolidFill, 2);
+  Bar(40, 25, 60, 35);  // covers part of the line
+  TraceLine(a, 4, 0, 30, 80, 30);  // a new hold, over the bar
+  EndTraceLines();
+  EXPECT_EQ(headless::Pixel(20, 30), 4);
+  EXPECT_EQ(headless::Pixel(50, 30), 2);
+  EXPECT_EQ(headless::Pixel(50, 40), 4);
+  EXPECT_EQ(headless::Pixel(70, 40), 4);
   ClearDevice();
-  LinesInViewPort(todas.data(), static_cast<int>(todas.size()));
-  EXPECT_EQ(Ink(), union_);
-  // A dashed pen leaves gaps: only pixels of the solid lines, fewer of them.
-  ClearDevice();
-  SetLineStyle(DashedLn, 0, NormWidth);
-  LinesInViewPort(todas.data(), static_cast<int>(todas.size()));
-  const Points rayada = Ink();
-  EXPECT_LT(rayada.size(), union_.size());
-  for (const auto& q : rayada) EXPECT_TRUE(union_.count(q)) << q.first << "," << q.second;
+  TraceArea invertida{100, 10, 10, 100};
+  TraceLine(invertida, 4, 0, 0, 5, 5);
+  EndTraceLines();
+  EXPECT_EQ(GraphResult(), grError);
+  EXPECT_TRUE(Ink().empty());
+}
+
+// The surface's lock keeps threads that want it at once out of each other's
+// way: a count that each bumps under it in two unguarded halves loses nothing.
+TEST(SurfaceMutexTest, ThreadsTakeTheLockInTurn) {
+  detail::SurfaceMutex m;
+  long cuenta = 0;
+  volatile long mitad = 0;
+  constexpr int kHilos = 4, kVeces = 20000;
+  std::vector<std::thread> hilos;
+  for (int h = 0; h < kHilos; ++h) {
+    hilos.emplace_back([&] {
+      for (int i = 0; i < kVeces; ++i) {
+        std::lock_guard<detail::SurfaceMutex> guard(m);
+        mitad = cuenta + 1;
+        if (i % 64 == 0) std::this_thread::yield();  // let the others pile up
+        cuenta = mitad;
+      }
+    });
+  }
+  for (auto& t : hilos) t.join();
+  EXPECT_EQ(cuenta, long{kHilos} * kVeces);
 }
 
 TEST_F(SurfaceTest, RectangleOutlineAndBarFill) {
