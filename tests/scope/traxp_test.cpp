@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/horrores.h"
+#include "platform/surface.h"
 #include "platform/headless.h"
 #include "platform/wingraph.h"
 #include "scope/traxp.h"
@@ -268,19 +269,22 @@ TEST_F(Traxp, DiezmadoDibujaLoMismoQueSegmentoASegmento) {
     EXPECT_GT(contar(area(0), VERDE), 100);
 }
 
-TEST_F(Traxp, LasLineasDeUnPasoSeDibujanJuntasAlFinal) {
+// A step's lines take the surface's lock once: from the first line to
+// FINTRAZOS. Outside a step's traces a line lets it go at once.
+TEST_F(Traxp, LasLineasDeUnPasoTomanLaSuperficieUnaVez) {
     canalCero();
     T = 5.0;
     INICIOTRAZOS();
     TRAZO(0, 5.0);
     T = 6.0;
     TRAZO(0, 5.0);
-    EXPECT_EQ(contar(pantalla(), AMARILLO), 0);
+    EXPECT_TRUE(wingraph::detail::traceHold);
     FINTRAZOS();
+    EXPECT_FALSE(wingraph::detail::traceHold);
     EXPECT_EQ(contar(pantalla(), AMARILLO), 35);
-    // Afterwards a line is drawn at once again.
     T = 7.0;
     TRAZO(0, 5.0);
+    EXPECT_FALSE(wingraph::detail::traceHold);
     EXPECT_EQ(contar(pantalla(), AMARILLO), 68);
 }
 
