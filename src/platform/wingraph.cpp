@@ -398,20 +398,10 @@ void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, 
 
 // ---- live traces ------------------------------------------------------------------
 
-namespace {
-
-// While a thread holds the lock for a step's trace lines: the rectangle they
-// changed (empty as x0 > x1 to begin with, so that each line only takes
-// minima and maxima), and whether the pen, as it was when the hold began, is
-// the solid one-pixel one that the short walks draw. Only the lock's holder
-// reads or writes them.
-Rect traceBox;
-bool traceThin = false;
-
-[[gnu::noinline]] bool BeginTraceHold() {
+bool detail::BeginTraceHold() {
   if (nullDrawing.load(std::memory_order_relaxed)) return false;
   surface.lock.lock();
-  detail::traceHold = true;
+  traceHold = true;
   traceThin = st.pen == 0xFFFF && st.line.thickness <= 1;
   traceBox = Rect{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
   return true;
@@ -419,7 +409,7 @@ bool traceThin = false;
 
 // An area with no inside gets no inside here either, so its lines go the
 // slow way, which refuses them.
-[[gnu::noinline]] void Reclip(TraceArea& a) {
+void detail::Reclip(TraceArea& a) {
   a.cx0 = std::max(a.vx1, 0);
   a.cy0 = std::max(a.vy1, 0);
   a.cx1 = std::min(a.vx2, surface.width - 1);
@@ -429,8 +419,7 @@ bool traceThin = false;
 
 // A line the short walks do not draw: one that leaves the area or the
 // surface, a pen that is not solid or thin, an area with no inside.
-[[gnu::noinline]] void TraceLineSlow(const TraceArea& a, int color, int x1, int y1, int x2,
-                                     int y2) {
+void detail::TraceLineSlow(const TraceArea& a, int color, int x1, int y1, int x2, int y2) {
   if (a.vx1 > a.vx2 || a.vy1 > a.vy2) {
     result = grError;
     return;
@@ -438,14 +427,12 @@ bool traceThin = false;
   LineInViewPortLocked(ViewPortLine{a.vx1, a.vy1, a.vx2, a.vy2, x1, y1, x2, y2, color});
 }
 
-// Rows ya..yb (either way round) of column x.
-inline void Column(std::uint8_t* pixels, std::int64_t w, std::int64_t x, std::int64_t ya,
-                   std::int64_t yb, std::uint8_t colour) {
-  const std::int64_t end = std::max(ya, yb) * w + x;
-  for (std::int64_t i = std::min(ya, yb) * w + x; i <= end; i += w) pixels[i] = colour;
+// A line inside the area that crosses more than one column boundary.
+void detail::TraceLineAcross(const TraceArea& a, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                             std::int64_t y2, std::uint8_t colour) {
+  Rect unused;
+  DrawThinLine(Rect{a.cx0, a.cy0, a.cx1, a.cy1}, x1, y1, x2, y2, colour, unused);
 }
-
-}  // namespace
 
 void detail::EndTraceHold() {
   traceHold = false;
@@ -455,41 +442,6 @@ void detail::EndTraceHold() {
 
 void EndTraceLines() {
   if (detail::traceHold) detail::EndTraceHold();
-}
-
-void TraceLine(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
-  if (!detail::traceHold && !BeginTraceHold()) return;
-  if (a.generation != surface.generation) Reclip(a);
-  const std::int64_t ax1 = std::int64_t{a.vx1} + x1, ay1 = std::int64_t{a.vy1} + y1;
-  const std::int64_t ax2 = std::int64_t{a.vx1} + x2, ay2 = std::int64_t{a.vy1} + y2;
-  const std::int64_t xLo = std::min(ax1, ax2), xHi = std::max(ax1, ax2);
-  const std::int64_t yLo = std::min(ay1, ay2), yHi = std::max(ay1, ay2);
-  if (xLo < a.cx0 || xHi > a.cx1 || yLo < a.cy0 || yHi > a.cy1 || !traceThin) {
-    TraceLineSlow(a, color, x1, y1, x2, y2);
-    return;
-  }
-  const std::uint8_t c = Colour(color & 15);
-  const std::int64_t nx = xHi - xLo, ny = yHi - yLo;
-  std::uint8_t* p = surface.pixels.data();
-  const std::int64_t w = surface.width;
-  if (nx > 1) {
-    Rect unused;
-    detail::DrawThinLine(Rect{a.cx0, a.cy0, a.cx1, a.cy1}, ax1, ay1, ax2, ay2, c, unused);
-  } else if (ny <= nx) {
-    // Along x, at most one step each way: the two ends are the line.
-    p[ay1 * w + ax1] = c;
-    p[ay2 * w + ax2] = c;
-  } else {
-    // Along y with at most one step across, taken where the offset k / ny
-    // first rounds (half up) to one: the first (ny + 1) / 2 rows in the
-    // starting column, the rest in the next one.
-    const std::int64_t s = ay2 < ay1 ? -1 : 1;
-    const std::int64_t corte = nx == 0 ? ny + 1 : (ny + 1) / 2;
-    Column(p, w, ax1, ay1, ay1 + s * (corte - 1), c);
-    if (corte <= ny) Column(p, w, ax2, ay1 + s * corte, ay2, c);
-  }
-  traceBox = Rect{std::min(traceBox.x0, int(xLo)), std::min(traceBox.y0, int(yLo)),
-                  std::max(traceBox.x1, int(xHi)), std::max(traceBox.y1, int(yHi))};
 }
 
 void Rectangle(int x1, int y1, int x2, int y2) {

@@ -24,11 +24,14 @@
 // thread into the key ring and the mouse ring.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/surface.h"
 
 namespace wingraph {
 
@@ -175,7 +178,7 @@ struct TraceArea {
   int cx0 = 0, cy0 = 0, cx1 = -1, cy1 = -1;
   unsigned generation = ~0u;
 };
-void TraceLine(TraceArea& area, int color, int x1, int y1, int x2, int y2);
+inline void TraceLine(TraceArea& area, int color, int x1, int y1, int x2, int y2);
 void EndTraceLines();
 void Rectangle(int x1, int y1, int x2, int y2);
 void Bar(int x1, int y1, int x2, int y2);
@@ -341,5 +344,58 @@ RGB PaletteColour(int color);  // colour & 15
 // surface holds is shown in it from the next frame on, screenshots included.
 // Any thread may read the palette while the drawing thread changes it.
 void SetPaletteColour(int color, RGB rgb);
+
+// ---- live traces: the line of nearly every step, inline -----------------------
+
+namespace detail {
+bool BeginTraceHold();
+void Reclip(TraceArea& area);
+void TraceLineSlow(const TraceArea& area, int color, int x1, int y1, int x2, int y2);
+void TraceLineAcross(const TraceArea& area, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                     std::int64_t y2, std::uint8_t colour);
+
+// Rows ya..yb (either way round) of column x.
+inline void TraceColumn(std::uint8_t* pixels, std::int64_t w, std::int64_t x, std::int64_t ya,
+                        std::int64_t yb, std::uint8_t colour) {
+  const std::int64_t end = std::max(ya, yb) * w + x;
+  for (std::int64_t i = std::min(ya, yb) * w + x; i <= end; i += w) pixels[i] = colour;
+}
+}  // namespace detail
+
+inline void TraceLine(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
+  if (!detail::traceHold && !detail::BeginTraceHold()) return;
+  detail::Surface& s = detail::surface;
+  if (a.generation != s.generation) detail::Reclip(a);
+  const std::int64_t ax1 = std::int64_t{a.vx1} + x1, ay1 = std::int64_t{a.vy1} + y1;
+  const std::int64_t ax2 = std::int64_t{a.vx1} + x2, ay2 = std::int64_t{a.vy1} + y2;
+  const std::int64_t xLo = std::min(ax1, ax2), xHi = std::max(ax1, ax2);
+  const std::int64_t yLo = std::min(ay1, ay2), yHi = std::max(ay1, ay2);
+  if (xLo < a.cx0 || xHi > a.cx1 || yLo < a.cy0 || yHi > a.cy1 || !detail::traceThin) {
+    detail::TraceLineSlow(a, color, x1, y1, x2, y2);
+    return;
+  }
+  const auto c = static_cast<std::uint8_t>(color & 15);
+  const std::int64_t nx = xHi - xLo, ny = yHi - yLo;
+  std::uint8_t* p = s.pixels.data();
+  const std::int64_t w = s.width;
+  if (nx > 1) {
+    detail::TraceLineAcross(a, ax1, ay1, ax2, ay2, c);
+  } else if (ny <= nx) {
+    // Along x, at most one step each way: the two ends are the line.
+    p[ay1 * w + ax1] = c;
+    p[ay2 * w + ax2] = c;
+  } else {
+    // Along y with at most one step across, taken where the offset k / ny
+    // first rounds (half up) to one: the first (ny + 1) / 2 rows in the
+    // starting column, the rest in the next one.
+    const std::int64_t sy = ay2 < ay1 ? -1 : 1;
+    const std::int64_t corte = nx == 0 ? ny + 1 : (ny + 1) / 2;
+    detail::TraceColumn(p, w, ax1, ay1, ay1 + sy * (corte - 1), c);
+    if (corte <= ny) detail::TraceColumn(p, w, ax2, ay1 + sy * corte, ay2, c);
+  }
+  detail::Rect& b = detail::traceBox;
+  b = detail::Rect{std::min(b.x0, int(xLo)), std::min(b.y0, int(yLo)), std::max(b.x1, int(xHi)),
+                   std::max(b.y1, int(yHi))};
+}
 
 }  // namespace wingraph
