@@ -234,19 +234,9 @@ void Surface::Reset(int w, int h) {
   ++generation;
 }
 
-void Surface::MarkDirty(const Rect& r) {
-  if (r.Empty()) return;
-  if (dirty.Empty()) {
-    dirty = r;
-    return;
-  }
-  dirty = Rect{std::min(dirty.x0, r.x0), std::min(dirty.y0, r.y0), std::max(dirty.x1, r.x1),
-               std::max(dirty.y1, r.y1)};
-}
-
 Rect Surface::TakeDirty() {
   const Rect r = Intersect(dirty, Bounds());
-  dirty = Rect{};
+  dirty = kNothing;
   return r;
 }
 

@@ -5,7 +5,9 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -45,12 +47,19 @@ struct Surface {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;
-  Rect dirty;  // changed since the last present
+  // Changed since the last present; nothing is {max, max, min, min}, so that
+  // marking takes only minima and maxima.
+  static constexpr Rect kNothing{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  Rect dirty = kNothing;
   unsigned generation = 0;  // moves on at every Reset: sizes and pixels are new
 
   void Reset(int w, int h);  // all pixels 0, everything dirty
   Rect Bounds() const { return Rect{0, 0, width - 1, height - 1}; }
-  void MarkDirty(const Rect& r);
+  void MarkDirty(const Rect& r) {
+    if (r.Empty()) return;
+    dirty = Rect{std::min(dirty.x0, r.x0), std::min(dirty.y0, r.y0), std::max(dirty.x1, r.x1),
+                 std::max(dirty.y1, r.y1)};
+  }
   // Hands the changed rectangle to the presenter and forgets it.
   Rect TakeDirty();
   std::uint8_t* Row(int y) { return pixels.data() + static_cast<std::size_t>(y) * width; }

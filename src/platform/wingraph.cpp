@@ -403,7 +403,7 @@ bool detail::BeginTraceHold() {
   surface.lock.lock();
   traceHold = true;
   traceThin = st.pen == 0xFFFF && st.line.thickness <= 1;
-  traceBox = Rect{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  traceBox = Surface::kNothing;
   return true;
 }
 
