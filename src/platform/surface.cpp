@@ -37,8 +37,10 @@ inline void SolidOffsets(std::uint8_t* pixeles, std::int64_t i, std::int64_t na,
     // from there.
     const std::int64_t corte = nb == 0 ? na + 1 : (na + 1) / 2;
     std::int64_t k = 0;
+#pragma GCC unroll 4
     for (; k < corte; ++k, i += pasoA) pixeles[i] = colour;
     i += pasoB;
+#pragma GCC unroll 4
     for (; k <= na; ++k, i += pasoA) pixeles[i] = colour;
     return;
   }
@@ -97,6 +99,7 @@ void Walk(Surface& s, const Rect& clip, std::int64_t a1, std::int64_t b1, std::i
         // pattern marks every 16th pixel from its own first one.
         for (int j = 0; j < 16 && j <= na; ++j) {
           if (((pattern >> (15 - j)) & 1) == 0) continue;
+#pragma GCC unroll 4
           for (std::int64_t k = j; k <= na; k += 16) pixeles[i + k * pasoA] = colour;
         }
       } else {

@@ -358,6 +358,7 @@ void TraceLineAcross(const TraceArea& area, std::int64_t x1, std::int64_t y1, st
 inline void TraceColumn(std::uint8_t* pixels, std::int64_t w, std::int64_t x, std::int64_t ya,
                         std::int64_t yb, std::uint8_t colour) {
   const std::int64_t end = std::max(ya, yb) * w + x;
+#pragma GCC unroll 4
   for (std::int64_t i = std::min(ya, yb) * w + x; i <= end; i += w) pixels[i] = colour;
 }
 }  // namespace detail
