@@ -83,24 +83,6 @@ struct TESCALA {
     wingraph::TraceArea area{};  // the trace area, where its lines go
 };
 
-std::array<TESCALA, NCANALESMAX + 1> escala;
-
-TESCALA& escalaDe(int N, const CUADRO& c) {
-    TESCALA& e = escala[N];
-    if (e.cambios != cambios) {
-        e.cambios = cambios;
-        e.valida = spanValido(c.X1, c.X2) && spanValido(c.Y1, c.Y2);
-        e.enArea = c.XP1 <= c.XP2 && c.YP1 <= c.YP2;
-        e.X1 = c.X1;
-        e.Y2 = c.Y2;
-        e.anchoP = c.XP2 - c.XP1;
-        e.anchoX = c.X2 - c.X1;
-        e.altoP = c.YP2 - c.YP1;
-        e.altoY = c.Y2 - c.Y1;
-        e.area = wingraph::TraceArea{c.XP1, c.YP1, c.XP2, c.YP2};
-    }
-    return e;
-}
 
 // What a live trace has drawn in the pixel column its pen is in: the span
 // from its lowest to its highest level there, in trace-area offsets. A
@@ -119,7 +101,36 @@ struct TCOLUMNA {
     bool cubre(int32_t xx, int32_t y) const { return xx == x && y >= ymin && y <= ymax; }
 };
 
-std::array<TCOLUMNA, NCANALESMAX + 1> columna;
+// A channel's live-trace state, its scale's operands next to its column, so
+// that a point finds both from one place.
+struct TVIVO {
+    TESCALA escala;
+    TCOLUMNA columna;
+    CUADRO* canal = nullptr;  // CANAL[N], one load away
+};
+
+std::array<TVIVO, NCANALESMAX + 1> vivos = [] {
+    std::array<TVIVO, NCANALESMAX + 1> v;
+    for (int n = 0; n <= NCANALESMAX; ++n) v[n].canal = &CANAL[n];
+    return v;
+}();
+
+TESCALA& escalaDe(int N, const CUADRO& c) {
+    TESCALA& e = vivos[N].escala;
+    if (e.cambios != cambios) {
+        e.cambios = cambios;
+        e.valida = spanValido(c.X1, c.X2) && spanValido(c.Y1, c.Y2);
+        e.enArea = c.XP1 <= c.XP2 && c.YP1 <= c.YP2;
+        e.X1 = c.X1;
+        e.Y2 = c.Y2;
+        e.anchoP = c.XP2 - c.XP1;
+        e.anchoX = c.X2 - c.X1;
+        e.altoP = c.YP2 - c.YP1;
+        e.altoY = c.Y2 - c.Y1;
+        e.area = wingraph::TraceArea{c.XP1, c.YP1, c.XP2, c.YP2};
+    }
+    return e;
+}
 
 constexpr int32_t LIM16 = 32767;
 
@@ -270,7 +281,7 @@ void INICIECANALES() {
         c.INICIALIZADO = false;
         c.HOLDSTATUS = false;
     }
-    for (TCOLUMNA& k : columna) k.corto = 0;
+    for (TVIVO& v : vivos) v.columna.corto = 0;
 }
 
 void SUBPLOT(int KX, int KY) {
@@ -458,7 +469,7 @@ namespace {
         // a new trace instead of a line over what was not drawn.
         ACTIVO = N;
         c.INICIALIZADO = false;
-        columna[N].corto = 0;
+        vivos[N].columna.corto = 0;
         return;
     }
     TESCALA& e = escalaDe(N, c);
@@ -470,12 +481,12 @@ namespace {
         // A point with no position breaks the trace instead of drawing a
         // line to an arbitrary place.
         c.INICIALIZADO = false;
-        columna[N].corto = 0;
+        vivos[N].columna.corto = 0;
         return;
     }
     const int32_t x = aPixel(fx);
     const int32_t y = aPixel(fy);
-    TCOLUMNA& k = columna[N];
+    TCOLUMNA& k = vivos[N].columna;
     if (!c.INICIALIZADO) {
         c.XP = x;
         c.YP = y;
@@ -524,18 +535,18 @@ namespace {
 // that moves the pen by a line of ordinary length inside the trace area,
 // take a short path; everything else goes the general way, which maps the
 // point again (to the same offsets).
-void TRAZOXY(int N, double X, double Y) {
-    if (!valido(N)) return;
-    TCOLUMNA& k = columna[N];
+void TRAZOCANAL(int N, double X, double Y) {
+    TVIVO& v = vivos[N];
+    TCOLUMNA& k = v.columna;
     if (k.corto == llave) {
-        TESCALA& e = escala[N];
+        TESCALA& e = v.escala;
         const double fx = (X - e.X1) * e.anchoP / e.anchoX;
         const double fy = (e.Y2 - Y) * e.altoP / e.altoY;
         // Not a number fails these tests too.
         if (std::fabs(fx) <= LIM16 && std::fabs(fy) <= LIM16) {
             const auto x = static_cast<int32_t>(fx);
             const auto y = static_cast<int32_t>(fy);
-            CUADRO& c = CANAL[N];
+            CUADRO& c = *v.canal;
             ACTIVO = N;
             trazos.color = c.COLOR;
             // The pen is in the column's span (what `corto` says).
@@ -568,7 +579,7 @@ void DESLIGUE(int N) {
     if (!valido(N)) return;
     ACTIVO = N;
     CANAL[N].INICIALIZADO = false;
-    columna[N].corto = 0;
+    vivos[N].columna.corto = 0;
 }
 
 void BORRECANAL(int KANAL, int COLORFONDO) {

@@ -105,7 +105,12 @@ void XLABEL(const std::string& X);
 void YLABEL(const std::string& X);
 
 // Traces.
-void TRAZOXY(int N, double X, double Y);
+// TRAZOXY for a channel number known to be valid. Every live signal calls it
+// after every step, so the check of the number is made inline.
+void TRAZOCANAL(int N, double X, double Y);
+inline void TRAZOXY(int N, double X, double Y) {
+    if (N >= 0 && N <= NCANALESMAX) TRAZOCANAL(N, X, Y);
+}
 inline void TRAZO(int N, double Y) { TRAZOXY(N, T, Y); }
 // The live traces of a step: between these two their lines are drawn under
 // one hold of the drawing lock, from the first line to FINTRAZOS (anything
