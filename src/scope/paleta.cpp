@@ -27,14 +27,12 @@ constexpr wingraph::RGB PROYECCION[16] = {
     {64, 64, 64},    {60, 150, 255},  {180, 255, 160}, {84, 252, 252},
     {255, 60, 40},   {252, 84, 252},  {252, 252, 84},  {252, 252, 252}};
 
-TPALETA paleta = PROPIA;
-
 }  // namespace
 
-TPALETA ACTUAL() { return paleta; }
+TPALETA ACTUAL() { return detail::actual; }
 
 void FIJAR(TPALETA PALETA) {
-  paleta = PALETA;
+  detail::actual = PALETA;
   for (int c = 0; c < 16; ++c) wingraph::SetPaletteColour(c, COLOR(PALETA, c));
   const bool proyector = PALETA == PROYECTOR;
   traxp::COLORAUXILIAR = proyector ? traxp::GRISOSCURO : traxp::AZUL;
@@ -77,18 +75,8 @@ wingraph::RGB COLOR(TPALETA PALETA, int COLOR) {
   return (PALETA == PROYECTOR ? PROYECCION : PROPIOS)[COLOR & 15];
 }
 
-int TINTA(int COLOR) {
-  if (paleta != PROYECTOR) return COLOR;
-  switch (COLOR) {
-    case traxp::AZUL: return traxp::AZULCLARO;
-    case traxp::VERDE: return traxp::VERDECLARO;
-    case traxp::ROJO: return traxp::ROJOCLARO;
-    default: return COLOR;
-  }
-}
-
 bool ESTECLA(char LETRA) { return LETRA == TECLA || LETRA == TECLA - 'A' + 'a'; }
 
-std::string CARTEL() { return "V: paleta " + NOMBRE(paleta); }
+std::string CARTEL() { return "V: paleta " + NOMBRE(detail::actual); }
 
 }  // namespace paleta

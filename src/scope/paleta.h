@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/wingraph.h"
+#include "scope/traxp.h"
 
 namespace paleta {
 
@@ -37,9 +38,22 @@ void DESDEENTORNO();
 // The red, green and blue of colour number COLOR (0..15) in PALETA.
 wingraph::RGB COLOR(TPALETA PALETA, int COLOR);
 
+namespace detail {
+inline TPALETA actual = PROPIA;  // set by FIJAR
+}  // namespace detail
+
 // The number a trace of colour COLOR is drawn in under the present palette
-// (the projector draws the dark trace colours in light ones).
-int TINTA(int COLOR);
+// (the projector draws the dark trace colours in light ones). Inline: the
+// live traces ask for it at every line.
+inline int TINTA(int COLOR) {
+  if (detail::actual != PROYECTOR) return COLOR;
+  switch (COLOR) {
+    case traxp::AZUL: return traxp::AZULCLARO;
+    case traxp::VERDE: return traxp::VERDECLARO;
+    case traxp::ROJO: return traxp::ROJOCLARO;
+    default: return COLOR;
+  }
+}
 
 // The key that switches palettes in a running circuit; no panel uses it.
 inline constexpr char TECLA = 'V';
