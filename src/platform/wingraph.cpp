@@ -398,28 +398,37 @@ void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, 
 
 // ---- live traces ------------------------------------------------------------------
 
-bool detail::BeginTraceHold() {
+namespace {
+
+bool BeginTraceHold() {
   if (nullDrawing.load(std::memory_order_relaxed)) return false;
   surface.lock.lock();
-  traceHold = true;
-  traceThin = st.pen == 0xFFFF && st.line.thickness <= 1;
-  traceBox = Surface::kNothing;
+  detail::traceHold = true;
+  detail::traceThin = st.pen == 0xFFFF && st.line.thickness <= 1;
+  detail::traceBox = detail::Surface::kNothing;
   return true;
 }
 
-// An area with no inside gets no inside here either, so its lines go the
-// slow way, which refuses them.
-void detail::Reclip(TraceArea& a) {
-  a.cx0 = std::max(a.vx1, 0);
-  a.cy0 = std::max(a.vy1, 0);
-  a.cx1 = std::min(a.vx2, surface.width - 1);
-  a.cy1 = std::min(a.vy2, surface.height - 1);
-  a.generation = surface.generation;
-}
+}  // namespace
 
-// A line the short walks do not draw: one that leaves the area or the
-// surface, a pen that is not solid or thin, an area with no inside.
-void detail::TraceLineSlow(const TraceArea& a, int color, int x1, int y1, int x2, int y2) {
+void detail::TraceLineSlow(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
+  if (!traceHold && !BeginTraceHold()) return;
+  if (a.generation != surface.generation) {
+    // An area with no inside gets no inside here either, so its lines take
+    // the general way below, which refuses them.
+    a.cx0 = std::max(a.vx1, 0);
+    a.cy0 = std::max(a.vy1, 0);
+    a.cx1 = std::min(a.vx2, surface.width - 1);
+    a.cy1 = std::min(a.vy2, surface.height - 1);
+    a.generation = surface.generation;
+  }
+  const std::int64_t ax1 = std::int64_t{a.vx1} + x1, ay1 = std::int64_t{a.vy1} + y1;
+  const std::int64_t ax2 = std::int64_t{a.vx1} + x2, ay2 = std::int64_t{a.vy1} + y2;
+  if (traceThin && std::min(ax1, ax2) >= a.cx0 && std::max(ax1, ax2) <= a.cx1 &&
+      std::min(ay1, ay2) >= a.cy0 && std::max(ay1, ay2) <= a.cy1) {
+    TraceLine(a, color, x1, y1, x2, y2);  // held and measured now: the short walk
+    return;
+  }
   if (a.vx1 > a.vx2 || a.vy1 > a.vy2) {
     result = grError;
     return;

@@ -348,9 +348,9 @@ void SetPaletteColour(int color, RGB rgb);
 // ---- live traces: the line of nearly every step, inline -----------------------
 
 namespace detail {
-bool BeginTraceHold();
-void Reclip(TraceArea& area);
-void TraceLineSlow(const TraceArea& area, int color, int x1, int y1, int x2, int y2);
+// Everything but the short walk inside a held, measured area: the first line
+// of a hold, a new surface, a line that leaves the area, another pen.
+void TraceLineSlow(TraceArea& area, int color, int x1, int y1, int x2, int y2);
 void TraceLineAcross(const TraceArea& area, std::int64_t x1, std::int64_t y1, std::int64_t x2,
                      std::int64_t y2, std::uint8_t colour);
 
@@ -363,18 +363,24 @@ inline void TraceColumn(std::uint8_t* pixels, std::int64_t w, std::int64_t x, st
 }
 }  // namespace detail
 
+// Every call it makes comes last, so that a caller keeps nothing across it.
 inline void TraceLine(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
-  if (!detail::traceHold && !detail::BeginTraceHold()) return;
   detail::Surface& s = detail::surface;
-  if (a.generation != s.generation) detail::Reclip(a);
+  if (!detail::traceHold || a.generation != s.generation || !detail::traceThin) {
+    detail::TraceLineSlow(a, color, x1, y1, x2, y2);
+    return;
+  }
   const std::int64_t ax1 = std::int64_t{a.vx1} + x1, ay1 = std::int64_t{a.vy1} + y1;
   const std::int64_t ax2 = std::int64_t{a.vx1} + x2, ay2 = std::int64_t{a.vy1} + y2;
   const std::int64_t xLo = std::min(ax1, ax2), xHi = std::max(ax1, ax2);
   const std::int64_t yLo = std::min(ay1, ay2), yHi = std::max(ay1, ay2);
-  if (xLo < a.cx0 || xHi > a.cx1 || yLo < a.cy0 || yHi > a.cy1 || !detail::traceThin) {
+  if (xLo < a.cx0 || xHi > a.cx1 || yLo < a.cy0 || yHi > a.cy1) {
     detail::TraceLineSlow(a, color, x1, y1, x2, y2);
     return;
   }
+  detail::Rect& b = detail::traceBox;
+  b = detail::Rect{std::min(b.x0, int(xLo)), std::min(b.y0, int(yLo)), std::max(b.x1, int(xHi)),
+                   std::max(b.y1, int(yHi))};
   const auto c = static_cast<std::uint8_t>(color & 15);
   const std::int64_t nx = xHi - xLo, ny = yHi - yLo;
   std::uint8_t* p = s.pixels.data();
@@ -394,9 +400,6 @@ inline void TraceLine(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
     detail::TraceColumn(p, w, ax1, ay1, ay1 + sy * (corte - 1), c);
     if (corte <= ny) detail::TraceColumn(p, w, ax2, ay1 + sy * corte, ay2, c);
   }
-  detail::Rect& b = detail::traceBox;
-  b = detail::Rect{std::min(b.x0, int(xLo)), std::min(b.y0, int(yLo)), std::max(b.x1, int(xHi)),
-                   std::max(b.y1, int(yHi))};
 }
 
 }  // namespace wingraph

@@ -516,8 +516,9 @@ namespace {
 // `corto` says), so moving it is simpler than moverPluma: a vertical segment
 // extends the span, any other begins a new column, and the short path holds
 // on.
+// The pen moves before the line is drawn, so that the drawing comes last.
 [[gnu::noinline]] void segmentoCorto(CUADRO& c, TCOLUMNA& k, TESCALA& e, int32_t x, int32_t y) {
-    wingraph::TraceLine(e.area, paleta::TINTA(c.COLOR), c.XP, c.YP, x, y);
+    const int32_t x0 = c.XP, y0 = c.YP;
     if (x == k.x) {
         k.ymin = std::min(k.ymin, y);
         k.ymax = std::max(k.ymax, y);
@@ -526,6 +527,7 @@ namespace {
     }
     c.XP = x;
     c.YP = y;
+    wingraph::TraceLine(e.area, paleta::TINTA(c.COLOR), x0, y0, x, y);
 }
 
 }  // namespace
