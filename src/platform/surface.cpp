@@ -264,26 +264,18 @@ void DrawLine(const Rect& clip, std::int64_t x1, std::int64_t y1, std::int64_t x
     Walk<true>(surface, clip, y1, x1, dy, dx, colour, pattern, thickness);
 }
 
-bool DrawThinLine(const Rect& clip, std::int64_t x1, std::int64_t y1, std::int64_t x2,
-                  std::int64_t y2, std::uint8_t colour, Rect& box) {
-  const std::int64_t xLo = std::min(x1, x2), xHi = std::max(x1, x2);
-  const std::int64_t yLo = std::min(y1, y2), yHi = std::max(y1, y2);
-  if (xLo < clip.x0 || xHi > clip.x1 || yLo < clip.y0 || yHi > clip.y1) return false;
+void DrawThinLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                  std::uint8_t colour) {
   // The walk of DrawLine's inside case: along the major axis, the minor
   // offset rounded half up.
   const std::int64_t w = surface.width;
   const std::int64_t dx = x2 - x1, dy = y2 - y1;
-  const std::int64_t nx = xHi - xLo, ny = yHi - yLo;
+  const std::int64_t nx = dx < 0 ? -dx : dx, ny = dy < 0 ? -dy : dy;
   const std::int64_t px = dx < 0 ? -1 : 1, py = dy < 0 ? -w : w;
   const bool porX = nx >= ny;
   const std::int64_t na = porX ? nx : ny, nb = porX ? ny : nx;
   const std::int64_t pasoA = porX ? px : py, pasoB = porX ? py : px;
   SolidOffsets(surface.pixels.data(), y1 * w + x1, na, nb, pasoA, pasoB, colour);
-  const Rect linea{int(xLo), int(yLo), int(xHi), int(yHi)};
-  box = box.Empty() ? linea
-                    : Rect{std::min(box.x0, linea.x0), std::min(box.y0, linea.y0),
-                           std::max(box.x1, linea.x1), std::max(box.y1, linea.y1)};
-  return true;
 }
 
 void DrawArc(const Rect& clip, std::int64_t cx, std::int64_t cy, int from, int to, int radius,

@@ -122,12 +122,11 @@ void FillRect(const Rect& clip, std::int64_t x0, std::int64_t y0, std::int64_t x
               std::int64_t y1, std::uint8_t colour);
 void DrawLine(const Rect& clip, std::int64_t x1, std::int64_t y1, std::int64_t x2,
               std::int64_t y2, std::uint8_t colour, std::uint16_t pattern, int thickness);
-// A solid line one pixel wide that lies wholly inside `clip`: the pixels
-// DrawLine would write, without its general set-up, and the line's box added
-// to `box` instead of the dirty rectangle (the caller marks it once for many
-// lines). False, with nothing written, for a line that does not lie inside.
-bool DrawThinLine(const Rect& clip, std::int64_t x1, std::int64_t y1, std::int64_t x2,
-                  std::int64_t y2, std::uint8_t colour, Rect& box);
+// A solid line one pixel wide that lies wholly inside the surface: the
+// pixels DrawLine would write, without its clipping, and no rectangle marked
+// (the caller marks one for many lines).
+void DrawThinLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                  std::uint8_t colour);
 // Counter-clockwise on the screen from `from` to `to` degrees (0 right, 90 up);
 // `to` 0 means 360. A full circle when the span is 360.
 void DrawArc(const Rect& clip, std::int64_t cx, std::int64_t cy, int from, int to, int radius,

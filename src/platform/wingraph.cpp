@@ -287,6 +287,9 @@ int GraphResult() {
 }
 
 void CloseGraph() {
+  // A step's traces cut short (an exit from inside them) give the lock back
+  // before the window, which may be waiting for it, is closed.
+  EndTraceLines();
   const detail::VideoMode was = detail::videoMode.exchange(detail::VideoMode::Closed);
   if (was == detail::VideoMode::Window) window::CloseGraph();
   const auto guard = detail::Lock();
@@ -434,13 +437,6 @@ void detail::TraceLineSlow(TraceArea& a, int color, int x1, int y1, int x2, int 
     return;
   }
   LineInViewPortLocked(ViewPortLine{a.vx1, a.vy1, a.vx2, a.vy2, x1, y1, x2, y2, color});
-}
-
-// A line inside the area that crosses more than one column boundary.
-void detail::TraceLineAcross(const TraceArea& a, std::int64_t x1, std::int64_t y1, std::int64_t x2,
-                             std::int64_t y2, std::uint8_t colour) {
-  Rect unused;
-  DrawThinLine(Rect{a.cx0, a.cy0, a.cx1, a.cy1}, x1, y1, x2, y2, colour, unused);
 }
 
 void detail::EndTraceHold() {

@@ -351,8 +351,6 @@ namespace detail {
 // Everything but the short walk inside a held, measured area: the first line
 // of a hold, a new surface, a line that leaves the area, another pen.
 void TraceLineSlow(TraceArea& area, int color, int x1, int y1, int x2, int y2);
-void TraceLineAcross(const TraceArea& area, std::int64_t x1, std::int64_t y1, std::int64_t x2,
-                     std::int64_t y2, std::uint8_t colour);
 
 // Rows ya..yb (either way round) of column x.
 inline void TraceColumn(std::uint8_t* pixels, std::int64_t w, std::int64_t x, std::int64_t ya,
@@ -386,7 +384,7 @@ inline void TraceLine(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
   std::uint8_t* p = s.pixels.data();
   const std::int64_t w = s.width;
   if (nx > 1) {
-    detail::TraceLineAcross(a, ax1, ay1, ax2, ay2, c);
+    detail::DrawThinLine(ax1, ay1, ax2, ay2, c);
   } else if (ny <= nx) {
     // Along x, at most one step each way: the two ends are the line.
     p[ay1 * w + ax1] = c;
