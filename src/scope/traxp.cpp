@@ -83,7 +83,6 @@ struct TESCALA {
     wingraph::TraceArea area{};  // the trace area, where its lines go
 };
 
-
 // What a live trace has drawn in the pixel column its pen is in: the span
 // from its lowest to its highest level there, in trace-area offsets. A
 // segment that stays inside that span in that column would only paint its
@@ -171,7 +170,8 @@ void linea(const CUADRO& c, wingraph::TraceArea& area, bool enArea, int x1, int 
 // Draws a segment given in trace-area offsets. Offsets beyond 16 bits are
 // first cut to a box just around the area, so the platform never has to
 // walk a line millions of pixels long; the visible part keeps its slope.
-void segmento(const CUADRO& c, wingraph::TraceArea& area, bool enArea, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+void segmento(const CUADRO& c, wingraph::TraceArea& area, bool enArea, int32_t x1, int32_t y1,
+              int32_t x2, int32_t y2) {
     const auto dentro16 = [](int32_t v) { return v >= -LIM16 && v <= LIM16; };
     if (dentro16(x1) && dentro16(y1) && dentro16(x2) && dentro16(y2)) {
         linea(c, area, enArea, x1, y1, x2, y2);
@@ -515,8 +515,7 @@ namespace {
 // The pen is down in the column's span with everything within 16 bits (what
 // `corto` says), so moving it is simpler than moverPluma: a vertical segment
 // extends the span, any other begins a new column, and the short path holds
-// on.
-// The pen moves before the line is drawn, so that the drawing comes last.
+// on. It moves before the line is drawn, so that the drawing comes last.
 [[gnu::noinline]] void segmentoCorto(CUADRO& c, TCOLUMNA& k, TESCALA& e, int32_t x, int32_t y) {
     const int32_t x0 = c.XP, y0 = c.YP;
     if (x == k.x) {
