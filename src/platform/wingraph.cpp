@@ -197,8 +197,11 @@ void Unwrite(const WrittenText& t) {
 
 // The same text, in the same colours and box, written again where the
 // surface still shows every pixel the text wrote: taking it away and writing
-// it again would give the same surface and the same record.
-bool SameAndIntact(const WrittenText& old, const WrittenText& t, std::uint8_t boxColour) {
+// it again would give the same surface and the same record. The same walk
+// over the cells takes afresh what lies under those the text left untouched,
+// as a rewrite would record it; of a record that is not intact, and so is
+// taken away instead, only the cells it wrote are read.
+bool SameAndIntact(WrittenText& old, const WrittenText& t, std::uint8_t boxColour) {
   if (old.text != t.text || old.ink != t.ink || old.boxColour != boxColour || old.box.x0 != t.box.x0 ||
       old.box.y0 != t.box.y0 || old.box.x1 != t.box.x1 || old.box.y1 != t.box.y1) {
     return false;
@@ -206,29 +209,25 @@ bool SameAndIntact(const WrittenText& old, const WrittenText& t, std::uint8_t bo
   if (old.box.Empty() || old.box.x1 >= surface.width || old.box.y1 >= surface.height) return false;
   // The cells run row by row, as Index numbers them.
   const std::uint8_t* w = old.wrote.data();
+  std::uint8_t* u = old.under.data();
   for (int y = old.box.y0; y <= old.box.y1; ++y) {
     const std::uint8_t* row = surface.Row(y);
-    for (int x = old.box.x0; x <= old.box.x1; ++x, ++w) {
-      if (*w != kUntouched && row[x] != *w) return false;
+    for (int x = old.box.x0; x <= old.box.x1; ++x, ++w, ++u) {
+      if (*w == kUntouched)
+        *u = row[x];
+      else if (row[x] != *w)
+        return false;
     }
   }
   return true;
 }
 
 // What taking an intact text away and writing it again leaves: its pixels
-// as they are, what lies under its untouched cells taken afresh, the record
-// last in the list, and its box marked changed.
+// as they are, what lies under its untouched cells (taken afresh by
+// SameAndIntact), the record last in the list, and its box marked changed.
 void RewriteInPlace(std::vector<WrittenText>::iterator it) {
-  WrittenText& t = *it;
-  std::size_t i = 0;
-  for (int y = t.box.y0; y <= t.box.y1; ++y) {
-    const std::uint8_t* row = surface.Row(y);
-    for (int x = t.box.x0; x <= t.box.x1; ++x, ++i) {
-      if (t.wrote[i] == kUntouched) t.under[i] = row[x];
-    }
-  }
-  surface.MarkDirty(t.box);
-  WrittenText kept = std::move(t);
+  surface.MarkDirty(it->box);
+  WrittenText kept = std::move(*it);
   written.erase(it);
   written.push_back(std::move(kept));
 }
