@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -206,6 +207,10 @@ class Platform {
     // an accelerated framebuffer would bring up OpenGL for a plain copy and
     // make SDL replace the window it has just shown.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A write to the window system's connection after its server has gone
+    // would end the process by SIGPIPE before Xlib could report the loss;
+    // ignored, the write fails and DisplayGone takes the loss as it should.
+    std::signal(SIGPIPE, SIG_IGN);
     if (!InitVideo()) {
       started.set_value(false);
       return;
