@@ -352,6 +352,13 @@ namespace detail {
 // of a hold, a new surface, a line that leaves the area, another pen.
 void TraceLineSlow(TraceArea& area, int color, int x1, int y1, int x2, int y2);
 
+// Whether the line between two absolute points lies inside the area's clip.
+inline bool TraceInside(const TraceArea& a, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                        std::int64_t y2) {
+  return std::min(x1, x2) >= a.cx0 && std::max(x1, x2) <= a.cx1 && std::min(y1, y2) >= a.cy0 &&
+         std::max(y1, y2) <= a.cy1;
+}
+
 // Rows ya..yb (either way round) of column x.
 inline void TraceColumn(std::uint8_t* pixels, std::int64_t w, std::int64_t x, std::int64_t ya,
                         std::int64_t yb, std::uint8_t colour) {
@@ -370,12 +377,12 @@ inline void TraceLine(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
   }
   const std::int64_t ax1 = std::int64_t{a.vx1} + x1, ay1 = std::int64_t{a.vy1} + y1;
   const std::int64_t ax2 = std::int64_t{a.vx1} + x2, ay2 = std::int64_t{a.vy1} + y2;
-  const std::int64_t xLo = std::min(ax1, ax2), xHi = std::max(ax1, ax2);
-  const std::int64_t yLo = std::min(ay1, ay2), yHi = std::max(ay1, ay2);
-  if (xLo < a.cx0 || xHi > a.cx1 || yLo < a.cy0 || yHi > a.cy1) {
+  if (!detail::TraceInside(a, ax1, ay1, ax2, ay2)) {
     detail::TraceLineSlow(a, color, x1, y1, x2, y2);
     return;
   }
+  const std::int64_t xLo = std::min(ax1, ax2), xHi = std::max(ax1, ax2);
+  const std::int64_t yLo = std::min(ay1, ay2), yHi = std::max(ay1, ay2);
   detail::Rect& b = detail::traceBox;
   b = detail::Rect{std::min(b.x0, int(xLo)), std::min(b.y0, int(yLo)), std::max(b.x1, int(xHi)),
                    std::max(b.y1, int(yHi))};
@@ -392,7 +399,9 @@ inline void TraceLine(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
   } else {
     // Along y with at most one step across, taken where the offset k / ny
     // first rounds (half up) to one: the first (ny + 1) / 2 rows in the
-    // starting column, the rest in the next one.
+    // starting column, the rest in the next one. (DrawThinLine's walk does
+    // the same; inlined here in its place, it cost circuit 09 about 5 % more
+    // instructions in all.)
     const std::int64_t sy = ay2 < ay1 ? -1 : 1;
     const std::int64_t corte = nx == 0 ? ny + 1 : (ny + 1) / 2;
     detail::TraceColumn(p, w, ax1, ay1, ay1 + sy * (corte - 1), c);
