@@ -46,7 +46,7 @@ void TMEMORIA::SALTAR(double T, double X) {
     const double saltadas = std::floor((T - TS) / DT) - N;
     if (saltadas >= 1.0) {
         const double inicio = TS + (saltadas - 1.0) * DT;
-        X0 = xmatdefs::ESCERO(T - T0) ? X0 : ((X - X0) / (T - T0)) * (inicio - T0) + X0;
+        X0 = RECTA(T0, X0, T, X, inicio);
         T0 = inicio;
         AREA = 0.0;
         TS += saltadas * DT;
@@ -72,7 +72,7 @@ void TMEMORIA::TIC(double T, double X) {
     const double dt = DT;
     const int32_t n = N;
     for (int32_t tomadas = 0; ts <= T && tomadas <= n + 1; ++tomadas) {
-        const double xs = xmatdefs::ESCERO(T - t0) ? x0 : ((X - x0) / (T - t0)) * (ts - t0) + x0;
+        const double xs = RECTA(t0, x0, T, X, ts);
         if (ts > t0) area += TRAPECIO(t0, x0, ts, xs);
         t0 = ts;
         x0 = xs;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numeric/matreal.h"
+#include "numeric/xmatdefs.h"
 
 namespace memorias {
 
@@ -69,6 +70,11 @@ public:
 private:
     // The area under the straight line from (t0, x0) to (t, x).
     static double TRAPECIO(double t0, double x0, double t, double x) { return (t - t0) * (x0 + x) * 0.5; }
+    // The value at ts of the straight line from (t0, x0) to (t, x); x0 when
+    // the two instants are too close to tell a slope.
+    static double RECTA(double t0, double x0, double t, double x, double ts) {
+        return xmatdefs::ESCERO(t - t0) ? x0 : ((x - x0) / (t - t0)) * (ts - t0) + x0;
+    }
     // Adds the area of the line from (T0, X0) to (T, X) and moves there.
     void ACUMULE(double T, double X) {
         if (T > T0) AREA += TRAPECIO(T0, X0, T, X);
