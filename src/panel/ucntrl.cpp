@@ -436,8 +436,9 @@ namespace {
 
 // One polling pass. Most passes find no key, no mouse event and the mouse
 // where the last pass left it: the input's change count, unmoved since a
-// pass that looked at the rings, tells so, and there is nothing more to do. A pass hook may itself type or move the mouse, which
-// the long way sees after it.
+// pass that looked at the rings, tells so, and there is nothing more to do.
+// A pass hook may itself type or move the mouse, which the long way sees
+// after it.
 [[gnu::always_inline]] inline void PASADA(char& ULTIMA) {
   ++CONTADOR;
   if (CONTADOR > TICSVISUALIZACION) CONTADOR = 0;

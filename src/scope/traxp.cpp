@@ -455,10 +455,6 @@ namespace {
     moverPluma(c, k, enArea, x, y);
 }
 
-}  // namespace
-
-namespace {
-
 // Any point that is not the common case: the first of a trace, a new
 // column, a level outside the column's span, a changed channel, a point
 // outside a step's traces or with no position, or no drawing at all.
@@ -505,10 +501,6 @@ namespace {
     }
     dibujar(c, k, e, x, y);
 }
-
-}  // namespace
-
-namespace {
 
 // The short path's segment: what dibujar does for a segment segmento would
 // not cut. Out of line, so that the points that draw nothing need no frame.
