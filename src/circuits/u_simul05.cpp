@@ -15,8 +15,10 @@ using esqueleto::PERIODO;
 void CIRT1() { senotriangulo::RED(EDC, IAC); }
 
 void CIRT2() {
-  libep::LL2P(3, 4, 7, A(variable::T));
-  libep::LL2P(2, 6, 7, B(variable::T));
+  // A and B at the same instant, worked out together.
+  const modulacion::TPAR ab = modulacion::DEBAJOPAR(variable::T, PERIODO, M, PER_TRI);
+  libep::LL2P(3, 4, 7, ab.MENOS);
+  libep::LL2P(2, 6, 7, ab.MAS);
 }
 
 void FUNCSR(double t) { variable::RF[1] = senotriangulo::CARGA(t, D_A); }

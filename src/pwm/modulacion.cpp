@@ -79,6 +79,25 @@ int POSANCLAS(double argumento, double k, double alcance, double portadora) {
   return -1;
 }
 
+// POSANCLAS for -k and k together: true, with both answers, when one anchor
+// decides both (the same margin holds for either sign).
+bool PARANCLAS(double argumento, double k, double alcance, double portadora, TPAR& par) {
+  int i = sigue[ultima];
+  for (int n = 0; n < NANCLAS; ++n) {
+    const TANCLA& a = anclas[i];
+    const double margen = alcance * (std::fabs(argumento - a.ARGUMENTO) * (1.0 + 1e-9) + HOLGURA);
+    const double mas = portadora - a.SENO * k;
+    const double menos = portadora - a.SENO * -k;
+    if ((mas > margen || mas < -margen) && (menos > margen || menos < -margen)) {
+      SUCEDE(i);
+      par = {menos > 0.0, mas > 0.0};
+      return true;
+    }
+    i = (i + 1) % NANCLAS;
+  }
+  return false;
+}
+
 double SENO(double x, double periodo) {
   return recientes(x, periodo, [](double x2, double p2) { return std::sin(ARGUMENTO(x2, p2)); });
 }
@@ -97,15 +116,25 @@ bool DEBAJO(double referencia, double x, double per_tri) {
 
 namespace {
 
-// The comparison with the sine worked out: the rare evaluation the anchors
-// cannot decide, or one whose argument is not a number. Out of line, so the
-// common way through DEBAJOSENO saves no registers.
-[[gnu::noinline]] bool CONSENO(double x, double periodo, double k, double portadora, double argumento) {
+// The sine worked out, for the rare evaluation the anchors cannot decide or
+// one whose argument is not a number: kept as an anchor and left for the
+// reference's trace, which asks for the same instant.
+double SENONUEVO(double x, double periodo, double argumento) {
   const double seno = std::sin(argumento);
-  // Left for the reference's trace, which asks for the same instant.
   recientes.GUARDAR(x, periodo, seno);
   if (std::isfinite(argumento)) SUCEDE(ANCLAR(argumento, seno));
-  return seno * k < portadora;
+  return seno;
+}
+
+// The comparisons with that sine. Out of line, so the common ways through
+// DEBAJOSENO and DEBAJOPAR save no registers.
+[[gnu::noinline]] bool CONSENO(double x, double periodo, double k, double portadora, double argumento) {
+  return SENONUEVO(x, periodo, argumento) * k < portadora;
+}
+
+[[gnu::noinline]] TPAR PARCONSENO(double x, double periodo, double k, double portadora, double argumento) {
+  const double seno = SENONUEVO(x, periodo, argumento);
+  return {seno * -k < portadora, seno * k < portadora};
 }
 
 }  // namespace
@@ -124,6 +153,20 @@ bool DEBAJOSENO(double x, double periodo, double k, double per_tri) {
     if (pos >= 0) return pos == 1;
   }
   return CONSENO(x, periodo, k, portadora, argumento);
+}
+
+TPAR DEBAJOPAR(double x, double periodo, double k, double per_tri) {
+  const double portadora = PORTADORA(x, per_tri);
+  const double argumento = ARGUMENTO(x, periodo);
+  // As in DEBAJOSENO: -k and k reach the same range.
+  if (std::isfinite(argumento)) {
+    const double alcance = std::fabs(k);
+    if (portadora > alcance) return {true, true};
+    if (portadora <= -alcance) return {false, false};
+    TPAR par;
+    if (PARANCLAS(argumento, k, alcance, portadora, par)) return par;
+  }
+  return PARCONSENO(x, periodo, k, portadora, argumento);
 }
 
 }  // namespace modulacion

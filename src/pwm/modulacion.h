@@ -23,4 +23,13 @@ bool DEBAJO(double referencia, double x, double per_tri);
 // when the carrier lies within the reference's reach of +-|k|.
 bool DEBAJOSENO(double x, double periodo, double k, double per_tri);
 
+// DEBAJOSENO for -k and for k at once: the two legs of a unipolar bridge ask
+// at the same instant, and one carrier, one argument and one anchor (or one
+// sine) serve both answers.
+struct TPAR {
+  bool MENOS;  // DEBAJOSENO(x, periodo, -k, per_tri)
+  bool MAS;    // DEBAJOSENO(x, periodo, k, per_tri)
+};
+TPAR DEBAJOPAR(double x, double periodo, double k, double per_tri);
+
 }  // namespace modulacion

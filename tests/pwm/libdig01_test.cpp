@@ -107,6 +107,11 @@ TEST(Modulacion, ComparisonWithoutTheSineAgreesWithTheFullOne) {
         const bool completo = modulacion::DEBAJO(std::sin((2.0 * 3.141592653589793 * x) / periodo) * k, x, per);
         ASSERT_EQ(modulacion::DEBAJOSENO(x, periodo, k, per), completo)
             << "k " << k << " P " << p << " x " << x;
+        // Both legs at once: each answer as the full comparison gives it.
+        const modulacion::TPAR par = modulacion::DEBAJOPAR(x, periodo, k, per);
+        ASSERT_EQ(par.MAS, completo) << "k " << k << " P " << p << " x " << x;
+        ASSERT_EQ(par.MENOS, modulacion::DEBAJO(std::sin((2.0 * 3.141592653589793 * x) / periodo) * -k, x, per))
+            << "k " << k << " P " << p << " x " << x;
       }
     }
     // The carrier exactly at the reference's reach: 0.25 of a carrier period
@@ -135,6 +140,9 @@ TEST(Modulacion, PatternsOfCallsAgreeWithTheFullComparison) {
     SCOPED_TRACE(t);
     ASSERT_EQ(modulacion::DEBAJOSENO(t, periodo, -k, per), completo(t, -k));
     ASSERT_EQ(modulacion::DEBAJOSENO(t, periodo, k, per), completo(t, k));
+    const modulacion::TPAR par = modulacion::DEBAJOPAR(t, periodo, k, per);
+    ASSERT_EQ(par.MENOS, completo(t, -k));
+    ASSERT_EQ(par.MAS, completo(t, k));
     for (double x : {t + 0.013333333333333334, t + 0.006666666666666667, t})
       ASSERT_EQ(modulacion::DEBAJOSENO(x, periodo, k, per), completo(x, k));
     ASSERT_EQ(modulacion::REFERENCIA(t, periodo, k), seno(t) * k);
