@@ -427,7 +427,7 @@ void detail::TraceLineSlow(TraceArea& a, int color, int x1, int y1, int x2, int 
   const std::int64_t ax1 = std::int64_t{a.vx1} + x1, ay1 = std::int64_t{a.vy1} + y1;
   const std::int64_t ax2 = std::int64_t{a.vx1} + x2, ay2 = std::int64_t{a.vy1} + y2;
   if (traceThin && TraceInside(a, ax1, ay1, ax2, ay2)) {
-    TraceLine(a, color, x1, y1, x2, y2);  // held and measured now: the short walk
+    TraceHeld(color, ax1, ay1, ax2, ay2);  // held and measured now: the short walk
     return;
   }
   if (a.vx1 > a.vx2 || a.vy1 > a.vy2) {

@@ -368,30 +368,22 @@ inline void TraceColumn(std::uint8_t* pixels, std::int64_t w, std::int64_t x, st
 }
 }  // namespace detail
 
-// Every call it makes comes last, so that a caller keeps nothing across it.
-inline void TraceLine(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
-  detail::Surface& s = detail::surface;
-  if (!detail::traceHold || a.generation != s.generation || !detail::traceThin) {
-    detail::TraceLineSlow(a, color, x1, y1, x2, y2);
-    return;
-  }
-  const std::int64_t ax1 = std::int64_t{a.vx1} + x1, ay1 = std::int64_t{a.vy1} + y1;
-  const std::int64_t ax2 = std::int64_t{a.vx1} + x2, ay2 = std::int64_t{a.vy1} + y2;
-  if (!detail::TraceInside(a, ax1, ay1, ax2, ay2)) {
-    detail::TraceLineSlow(a, color, x1, y1, x2, y2);
-    return;
-  }
+namespace detail {
+// The short walk of a line held, measured and inside the area's clip, given
+// by its absolute ends: its share of the changed box, then its pixels.
+inline void TraceHeld(int color, std::int64_t ax1, std::int64_t ay1, std::int64_t ax2,
+                      std::int64_t ay2) {
   const std::int64_t xLo = std::min(ax1, ax2), xHi = std::max(ax1, ax2);
   const std::int64_t yLo = std::min(ay1, ay2), yHi = std::max(ay1, ay2);
-  detail::Rect& b = detail::traceBox;
-  b = detail::Rect{std::min(b.x0, int(xLo)), std::min(b.y0, int(yLo)), std::max(b.x1, int(xHi)),
-                   std::max(b.y1, int(yHi))};
+  Rect& b = traceBox;
+  b = Rect{std::min(b.x0, int(xLo)), std::min(b.y0, int(yLo)), std::max(b.x1, int(xHi)),
+           std::max(b.y1, int(yHi))};
   const auto c = static_cast<std::uint8_t>(color & 15);
   const std::int64_t nx = xHi - xLo, ny = yHi - yLo;
-  std::uint8_t* p = s.pixels.data();
-  const std::int64_t w = s.width;
+  std::uint8_t* p = surface.pixels.data();
+  const std::int64_t w = surface.width;
   if (nx > 1) {
-    detail::DrawThinLine(ax1, ay1, ax2, ay2, c);
+    DrawThinLine(ax1, ay1, ax2, ay2, c);
   } else if (ny <= nx) {
     // Along x, at most one step each way: the two ends are the line.
     p[ay1 * w + ax1] = c;
@@ -404,9 +396,25 @@ inline void TraceLine(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
     // instructions in all.)
     const std::int64_t sy = ay2 < ay1 ? -1 : 1;
     const std::int64_t corte = nx == 0 ? ny + 1 : (ny + 1) / 2;
-    detail::TraceColumn(p, w, ax1, ay1, ay1 + sy * (corte - 1), c);
-    if (corte <= ny) detail::TraceColumn(p, w, ax2, ay1 + sy * corte, ay2, c);
+    TraceColumn(p, w, ax1, ay1, ay1 + sy * (corte - 1), c);
+    if (corte <= ny) TraceColumn(p, w, ax2, ay1 + sy * corte, ay2, c);
   }
+}
+}  // namespace detail
+
+// Every call it makes comes last, so that a caller keeps nothing across it.
+inline void TraceLine(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
+  if (!detail::traceHold || a.generation != detail::surface.generation || !detail::traceThin) {
+    detail::TraceLineSlow(a, color, x1, y1, x2, y2);
+    return;
+  }
+  const std::int64_t ax1 = std::int64_t{a.vx1} + x1, ay1 = std::int64_t{a.vy1} + y1;
+  const std::int64_t ax2 = std::int64_t{a.vx1} + x2, ay2 = std::int64_t{a.vy1} + y2;
+  if (!detail::TraceInside(a, ax1, ay1, ax2, ay2)) {
+    detail::TraceLineSlow(a, color, x1, y1, x2, y2);
+    return;
+  }
+  detail::TraceHeld(color, ax1, ay1, ax2, ay2);
 }
 
 }  // namespace wingraph
