@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "engine/filusr.h"
 #include "engine/horrores.h"
@@ -26,22 +27,44 @@ constexpr const char* ESPERANDOENTER = "Pulse Retorno para salir";
 // (they live until the run ends). DIBUJO holds every row; SINDIBUJO only
 // those that feed a memory: without drawing, a row that would only be drawn
 // is not even evaluated.
+// A drawn-only row's window (esqueleto::TSENAL::VENTANA): the instants
+// DESDE..HASTA during which its point stays on the pixel row of height
+// ALTURA, while *DEPENDE is PARAMETRO and the channels' count of changes is
+// CLAVE. Closed to begin with.
+struct TVENTANAFILA {
+  double (*VENTANA)(double, double, double);
+  const double* DEPENDE;
+  double DESDE = HUGE_VAL, HASTA = -HUGE_VAL, ALTURA = 0.0, PARAMETRO = 0.0;
+  std::uint64_t CLAVE = 0;
+};
+
 struct TFILA {
   double (*VALOR)();
   memorias::TMEMORIA* MEMORIA;
   int CANAL;
   double ESCALA;
   double DESPLAZAMIENTO;
+  TVENTANAFILA* VENTANA;  // null for a row without one
 };
 std::vector<TFILA> DIBUJO;
 std::vector<TFILA> SINDIBUJO;
+// The rows' windows, made with the rows; their places do not move after.
+std::vector<TVENTANAFILA> VENTANAS;
 
 void PREPARARFILAS(const TCIRCUITO& c) {
   DIBUJO.clear();
   SINDIBUJO.clear();
+  VENTANAS.clear();
+  // A window spares the value only to a row that is only drawn.
+  const auto conVentana = [](const TSENAL& s) {
+    return CONVENTANAS && s.VENTANA != nullptr && s.MEMORIA == 0 && s.CANAL >= 0;
+  };
+  for (const TSENAL& s : c.SENALES)
+    if (conVentana(s)) VENTANAS.push_back(TVENTANAFILA{s.VENTANA, s.DEPENDE});
+  TVENTANAFILA* ventana = VENTANAS.data();
   for (const TSENAL& s : c.SENALES) {
     const TFILA f{s.VALOR, s.MEMORIA > 0 ? &MEMORIA(s.MEMORIA) : nullptr, s.CANAL, s.ESCALA,
-                  s.DESPLAZAMIENTO};
+                  s.DESPLAZAMIENTO, conVentana(s) ? ventana++ : nullptr};
     if (f.MEMORIA == nullptr && f.CANAL < 0) continue;
     DIBUJO.push_back(f);
     if (f.MEMORIA != nullptr) SINDIBUJO.push_back(f);
@@ -268,6 +291,35 @@ void ROTULOS() {
 
 }  // namespace
 
+// A row with a window: its point from the window while that holds, else
+// from its value, which opens the next window.
+[[gnu::noinline]] void TRAZARCONVENTANA(const TFILA& f) {
+  TVENTANAFILA& v = *f.VENTANA;
+  const double t = variable::T;
+  if (t <= v.HASTA && t >= v.DESDE && (v.DEPENDE == nullptr || *v.DEPENDE == v.PARAMETRO) &&
+      traxp::CAMBIOS() == v.CLAVE) {
+    traxp::TRAZO(f.CANAL, v.ALTURA);
+    return;
+  }
+  const double valor = f.VALOR();
+  const double altura = f.ESCALA * valor + f.DESPLAZAMIENTO;
+  traxp::TRAZO(f.CANAL, altura);
+  v.HASTA = -HUGE_VAL;
+  double subir = 0.0, bajar = 0.0;
+  if (!traxp::HOLGURAFILA(f.CANAL, altura, subir, bajar)) return;
+  // The height is ESCALA * value + DESPLAZAMIENTO.
+  if (f.ESCALA < 0.0) std::swap(subir, bajar);
+  const double e = std::fabs(f.ESCALA);
+  const double duracion = v.VENTANA(valor, subir / e, bajar / e);
+  // Long enough for T + duracion to lose nothing that matters.
+  if (!(duracion > 1e-9 * (1.0 + std::fabs(t)))) return;
+  v.DESDE = t;
+  v.HASTA = t + duracion;
+  v.ALTURA = altura;
+  if (v.DEPENDE != nullptr) v.PARAMETRO = *v.DEPENDE;
+  v.CLAVE = traxp::CAMBIOS();
+}
+
 void PESCA() {
   const TCIRCUITO& c = *ACTIVO;
   traxp::T = variable::T;
@@ -279,6 +331,10 @@ void PESCA() {
   } else {
     traxp::INICIOTRAZOS();
     for (const TFILA& f : DIBUJO) {
+      if (f.VENTANA != nullptr) {
+        TRAZARCONVENTANA(f);
+        continue;
+      }
       const double valor = f.VALOR();
       if (f.MEMORIA != nullptr) f.MEMORIA->TICPASO(variable::T, valor);
       if (f.CANAL >= 0) traxp::TRAZO(f.CANAL, f.ESCALA * valor + f.DESPLAZAMIENTO);

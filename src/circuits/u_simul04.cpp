@@ -27,6 +27,9 @@ void ANTESDEPESCA() { senotriangulo::SEGUIRPORTADORA(P, PER_TRI, 100.0); }
 
 double PORTADORA() { return modulacion::PORTADORA(variable::T, PER_TRI); }
 double REFERENCIAAHORA() { return REFERENCIA(variable::T); }
+double VENTANAREFE(double valor, double subir, double bajar) {
+  return modulacion::VENTANA(valor, subir, bajar, variable::T, PERIODO, M);
+}
 
 const esqueleto::TCIRCUITO& DESCRIPCION() {
   using namespace esqueleto;
@@ -48,7 +51,7 @@ const esqueleto::TCIRCUITO& DESCRIPCION() {
     d.CANALESTIEMPO = senotriangulo::CANALESTIEMPO();
     d.CANALESESPECTRO = senotriangulo::CANALESESPECTRO();
     d.SUPERPUESTOS = senotriangulo::SUPERPUESTOS(false);
-    d.SENALES = senotriangulo::SENALES(PORTADORA, REFERENCIAAHORA, nullptr);
+    d.SENALES = senotriangulo::SENALES(PORTADORA, REFERENCIAAHORA, nullptr, VENTANAREFE, nullptr, &M);
     d.FINDEBARRIDO = senotriangulo::FINDEBARRIDO(false);
     d.TIEMPOACERO = true;
     d.MEDIDAS = {&DISTORSION, &R1, &R3, &R5, &R7, &R9, &R11};

@@ -29,6 +29,12 @@ void ANTESDEPESCA() { senotriangulo::SEGUIRPORTADORA(P, PER_TRI, 100.0); }
 double PORTADORA() { return modulacion::PORTADORA(variable::T, PER_TRI); }
 double REFERENCIAAHORA() { return REFERENCIA(variable::T); }
 double MENOSREFEAHORA() { return MENOSREFE(variable::T); }
+double VENTANAREFE(double valor, double subir, double bajar) {
+  return modulacion::VENTANA(valor, subir, bajar, variable::T, PERIODO, M);
+}
+double VENTANAMENOS(double valor, double subir, double bajar) {
+  return modulacion::VENTANA(valor, subir, bajar, variable::T, PERIODO, -M);
+}
 
 const esqueleto::TCIRCUITO& DESCRIPCION() {
   using namespace esqueleto;
@@ -50,7 +56,8 @@ const esqueleto::TCIRCUITO& DESCRIPCION() {
     d.CANALESTIEMPO = senotriangulo::CANALESTIEMPO();
     d.CANALESESPECTRO = senotriangulo::CANALESESPECTRO();
     d.SUPERPUESTOS = senotriangulo::SUPERPUESTOS(true);
-    d.SENALES = senotriangulo::SENALES(PORTADORA, REFERENCIAAHORA, MENOSREFEAHORA);
+    d.SENALES = senotriangulo::SENALES(PORTADORA, REFERENCIAAHORA, MENOSREFEAHORA, VENTANAREFE,
+                                       VENTANAMENOS, &M);
     d.FINDEBARRIDO = senotriangulo::FINDEBARRIDO(true);
     d.TIEMPOACERO = true;
     d.MEDIDAS = {&DISTORSION, &R1, &R3, &R5, &R7, &R9, &R11};

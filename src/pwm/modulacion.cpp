@@ -1,5 +1,6 @@
 #include "pwm/modulacion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -167,6 +168,50 @@ TPAR DEBAJOPAR(double x, double periodo, double k, double per_tri) {
     if (PARANCLAS(argumento, k, alcance, portadora, par)) return par;
   }
   return PARCONSENO(x, periodo, k, portadora, argumento);
+}
+
+namespace {
+
+// The largest turn u >= 0 with G u + A u^2 / 2 < a: the smaller root,
+// written so as not to cancel.
+double GIRO(double G, double A, double a) { return 2.0 * a / (G + std::sqrt(G * G + 2.0 * A * a)); }
+
+}  // namespace
+
+double VENTANA(double valor, double subir, double bajar, double x, double periodo, double m) {
+  // Over a turn u of the argument, m sin(a + u) - m sin(a) lies within
+  // m cos(a) u -+ |m| u^2 / 2 (the second derivative stays within +-1): a
+  // rise is bounded by its slope where the sine climbs and by the curve
+  // alone where it falls, and the other way round. |cos a| comes from the
+  // sine now, its sign from where the argument lies in its turn, both with
+  // room for roundings; near a peak, where that sign is unsure, the slope
+  // counts both ways. The distances give up what libm's sines and the
+  // arguments' roundings can add (units in the last place of the argument
+  // and of 1), and the turn is cut by 0.999 for the time's own arithmetic.
+  const double alcance = std::fabs(m);
+  const double omega = 2.0 * std::numbers::pi / periodo;
+  const double argumento = ARGUMENTO(x, periodo);
+  const double s = valor / m;
+  if (!std::isfinite(s) || !std::isfinite(argumento) || !(omega > 0.0) || !std::isfinite(omega))
+    return 0.0;
+  const double holgura = alcance * 1e-15 * (8.0 + 4.0 * std::fabs(argumento));
+  const double a = subir - holgura, b = bajar - holgura;
+  if (!(a > 0.0) || !(b > 0.0)) return 0.0;
+  const double coseno = std::sqrt(std::max(0.0, 1.0 - s * s)) + 1e-7;
+  // Where the argument lies in its turn, folded to 0 .. 0.5: cos >= 0 below 0.25.
+  double fase = bits::FRACCION(argumento / (2.0 * std::numbers::pi));
+  if (fase < 0.0) fase += 1.0;
+  if (fase > 0.5) fase = 1.0 - fase;
+  // m cos(a): how fast the value rises per unit of argument, up to its sign.
+  double sube = alcance * coseno, baja = alcance * coseno;
+  if (fase < 0.25 - 1e-6) {
+    (m > 0.0 ? baja : sube) = 0.0;
+  } else if (fase > 0.25 + 1e-6) {
+    (m > 0.0 ? sube : baja) = 0.0;
+  }
+  const double u = std::min(GIRO(sube, alcance, a), GIRO(baja, alcance, b));
+  const double t = 0.999 * u / omega;
+  return std::isfinite(t) ? t : 0.0;
 }
 
 }  // namespace modulacion

@@ -18,6 +18,11 @@ double PORTADORA(double x, double per_tri);
 // either is not a number.
 bool DEBAJO(double referencia, double x, double per_tri);
 
+// A time during which m * sin(2*pi*t / periodo) (REFERENCIA, or MENOSREFE
+// with -m), `valor` at t = x, surely rises by less than `subir` and falls by
+// less than `bajar`. 0 when that cannot be said.
+double VENTANA(double valor, double subir, double bajar, double x, double periodo, double m);
+
 // DEBAJO(sin(2*pi*x / periodo) * k, x, per_tri), with k = m for REFERENCIA
 // and k = -m for MENOSREFE: the same answer, but the sine is only worked out
 // when the carrier lies within the reference's reach of +-|k|.

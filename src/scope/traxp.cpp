@@ -58,7 +58,7 @@ TTRAZOS trazos;
 // erasure (the functions below that make them count it; a channel is changed
 // only through them). What was derived from a channel under one count
 // holds while the count stays.
-std::uint64_t cambios = 1;
+using detail::cambios;
 
 // The count a channel's short path is keyed to: `cambios` while a step's
 // traces are gathered (INICIOTRAZOS..FINTRAZOS) with decimation and drawing
@@ -566,6 +566,30 @@ void FINTRAZOS() {
     trazos.abiertos = false;
     if (trazos.color >= 0) wingraph::SetColor(paleta::TINTA(trazos.color));
     trazos.color = -1;
+}
+
+bool HOLGURAFILA(int N, double Y, double& SUBIR, double& BAJAR) {
+    SUBIR = BAJAR = 0.0;
+    if (!valido(N)) return false;
+    const TESCALA& e = vivos[N].escala.cambios == cambios ? vivos[N].escala : escalaDe(N, CANAL[N]);
+    if (!e.valida) return false;
+    const double fy = (e.Y2 - Y) * e.altoP / e.altoY;
+    if (!(std::fabs(fy) <= LIM16)) return false;
+    // Strictly between two whole offsets the row (the offset toward zero)
+    // is one. The margin covers the roundings of the mapping, a few units in
+    // the last place of the heights and offsets involved, many times over.
+    const double pixelesPorAltura = e.altoP / e.altoY;
+    const double escala = std::fabs(pixelesPorAltura);
+    const double margen = 1e-6 + 1e-13 * (std::fabs(Y) + std::fabs(e.Y2)) * escala;
+    const double piso = std::floor(fy);
+    const double haciaPiso = (fy - piso - margen) / escala;
+    const double haciaTecho = (piso + 1.0 - fy - margen) / escala;
+    if (!(haciaPiso > 0.0) || !(haciaTecho > 0.0)) return false;
+    // A higher value lies toward the top, the smaller offsets, when the
+    // scale runs the usual way round.
+    SUBIR = pixelesPorAltura > 0.0 ? haciaPiso : haciaTecho;
+    BAJAR = pixelesPorAltura > 0.0 ? haciaTecho : haciaPiso;
+    return true;
 }
 
 void DESLIGUE(int N) {

@@ -117,6 +117,16 @@ inline void TRAZO(int N, double Y) { TRAZOXY(N, T, Y); }
 // else drawn in between ends the hold first, after the lines before it).
 void INICIOTRAZOS();
 void FINTRAZOS();
+// How far the height Y of a point of channel N may rise (SUBIR) and fall
+// (BAJAR) while the point surely stays on the pixel row it lands on. False,
+// with both 0, when that cannot be said.
+bool HOLGURAFILA(int N, double Y, double& SUBIR, double& BAJAR);
+// Moves on at every change of a channel's frame, scale or colour and every
+// erasure: what was derived from the channels holds while it stays.
+namespace detail {
+inline std::uint64_t cambios = 1;
+}
+inline std::uint64_t CAMBIOS() { return detail::cambios; }
 void DESLIGUE(int N);
 void BORRECANAL(int KANAL, int COLORFONDO);
 void HOLDON(int KANAL);

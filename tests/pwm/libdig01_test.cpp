@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "pwm/modulacion.h"
 
@@ -186,6 +187,51 @@ TEST(Modulacion, HalvingsTowardACrossingAgreeWithTheFullComparison) {
       }
     }
   }
+}
+
+// A reference's window holds: at every instant inside it the reference (as
+// libm's sine gives it, the trace's value) has risen by less than `subir` and
+// fallen by less than `bajar`. Across the period, near peaks and zero
+// crossings, for both signs of m, at small and large times. It is also worth
+// having: where the reference climbs, the window reaches at least half way
+// to the instant the reference actually rises by `subir`.
+TEST(Modulacion, AReferencesWindowKeepsItWithinItsDistances) {
+  const double periodo = 0.02;
+  const auto ref = [&](double t, double m) {
+    return std::sin((2.0 * 3.141592653589793 * t) / periodo) * m;
+  };
+  int utiles = 0, casos = 0;
+  for (double m : {0.6, -0.6, 0.95, 0.3}) {
+    for (double inicio : {0.0, 1000.0}) {
+      for (int i = 0; i < 100; ++i) {
+        const double x = inicio + i * (periodo / 100) + 1.234e-5;
+        const double valor = ref(x, m);
+        for (const auto& [subir, bajar] : {std::pair{1e-3, 1e-3}, {0.05, 1e-4}, {1e-5, 0.02}}) {
+          const double t = modulacion::VENTANA(valor, subir, bajar, x, periodo, m);
+          ASSERT_GE(t, 0.0);
+          for (int k = 1; k <= 200; ++k) {
+            const double v = ref(x + t * k / 200, m);
+            ASSERT_LT(v - valor, subir) << "m " << m << " x " << x << " k " << k;
+            ASSERT_LT(valor - v, bajar) << "m " << m << " x " << x << " k " << k;
+          }
+          // Where it climbs steadily, how far it gets before rising by subir.
+          const double pendiente = m * std::cos((2.0 * 3.141592653589793 * x) / periodo);
+          if (pendiente > 0.3 && subir < bajar) {
+            ++casos;
+            double fin = x;
+            while (ref(fin, m) - valor < subir) fin += 1e-8;
+            utiles += t >= 0.5 * (fin - x);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(casos, 50);
+  EXPECT_EQ(utiles, casos);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(modulacion::VENTANA(0.0, 1e-3, 1e-3, 0.001, periodo, 0.0), 0.0);
+  EXPECT_EQ(modulacion::VENTANA(nan, 1e-3, 1e-3, 0.001, periodo, 0.6), 0.0);
+  EXPECT_EQ(modulacion::VENTANA(0.1, 0.0, 1e-3, 0.001, periodo, 0.6), 0.0);
 }
 
 }  // namespace

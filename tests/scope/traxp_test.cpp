@@ -222,6 +222,52 @@ TEST_F(Traxp, TrazoUnePuntosYEmpiezaConUnPixel) {
     EXPECT_FALSE(vp.clip);
 }
 
+// HOLGURAFILA's room is room indeed: a point moved within it lands on the
+// pixel row the trace drew it on, and the room spans nearly the whole row
+// (311 pixels for 10 units here). A scale running upside down swaps the two
+// ways. On a row's edge there is no room.
+TEST_F(Traxp, LaHolguraDeUnaFilaNoLaDeja) {
+    canalCero();
+    T = 5.0;
+    const auto filaDe = [](double y) {
+        BORRECANAL(0, NEGRO);
+        DESLIGUE(0);
+        TRAZO(0, y);
+        for (int fila = CANAL[0].YP1; fila <= CANAL[0].YP2; ++fila)
+            if (headless::Pixel(48 + 167, fila) == AMARILLO) return fila;
+        return -1;
+    };
+    const double altoFila = 10.0 / 311.0;
+    for (bool invertida : {false, true}) {
+        if (invertida) DEFINAY(0, 10.0, -1.0);
+        for (double y : {5.0, 5.001, 5.0161, 0.0005, 9.99, 3.33333, 7.0 + 1e-9}) {
+            SCOPED_TRACE(std::to_string(y) + (invertida ? " upside down" : ""));
+            double subir = -1.0, bajar = -1.0;
+            ASSERT_TRUE(HOLGURAFILA(0, y, subir, bajar));
+            const int fila = filaDe(y);
+            ASSERT_GE(fila, 0);
+            EXPECT_EQ(filaDe(y + subir * 0.999999), fila);
+            EXPECT_EQ(filaDe(y - bajar * 0.999999), fila);
+            EXPECT_GT(subir + bajar, 0.99 * altoFila);
+            // Just past the room toward the nearer edge the row changes (the
+            // top row also holds what truncates to it from above the area).
+            if (fila == CANAL[0].YP1) continue;
+            if (subir < bajar)
+                EXPECT_NE(filaDe(y + subir + 1e-5 * altoFila), fila);
+            else
+                EXPECT_NE(filaDe(y - bajar - 1e-5 * altoFila), fila);
+        }
+    }
+    // The area's edges fall on whole offsets: the edge between two rows.
+    DEFINAY(0, 0.0, 1.0);
+    double subir = 1.0, bajar = 1.0;
+    EXPECT_FALSE(HOLGURAFILA(0, 0.0, subir, bajar));
+    EXPECT_EQ(subir, 0.0);
+    EXPECT_FALSE(HOLGURAFILA(0, 10.0, subir, bajar));
+    EXPECT_FALSE(HOLGURAFILA(0, std::nan(""), subir, bajar));
+    EXPECT_FALSE(HOLGURAFILA(NCANALESMAX + 1, 5.0, subir, bajar));
+}
+
 TEST_F(Traxp, SinDibujoNoHayLapizYElTrazoRecomienza) {
     canalCero();
     TRAZOXY(0, 4.0, 5.0);
