@@ -57,13 +57,17 @@ void PREPARARFILAS(const TCIRCUITO& c) {
   VENTANAS.clear();
   // A window spares the value only to a row that is only drawn.
   const auto conVentana = [](const TSENAL& s) {
-    return CONVENTANAS && s.VENTANA != nullptr && s.MEMORIA == 0 && s.CANAL >= 0;
+    return CONVENTANAS && s.VENTANA != nullptr && s.MEMORIA == 0 && s.CANAL >= 0 &&
+           s.CANAL <= traxp::NCANALESMAX;
   };
   for (const TSENAL& s : c.SENALES)
     if (conVentana(s)) VENTANAS.push_back(TVENTANAFILA{s.VENTANA, s.DEPENDE});
   TVENTANAFILA* ventana = VENTANAS.data();
   for (const TSENAL& s : c.SENALES) {
-    const TFILA f{s.VALOR, s.MEMORIA > 0 ? &MEMORIA(s.MEMORIA) : nullptr, s.CANAL, s.ESCALA,
+    // A channel out of range draws nothing, as no channel: the rows' loop
+    // then traces a valid channel without checking it again.
+    const int canal = s.CANAL <= traxp::NCANALESMAX ? s.CANAL : -1;
+    const TFILA f{s.VALOR, s.MEMORIA > 0 ? &MEMORIA(s.MEMORIA) : nullptr, canal, s.ESCALA,
                   s.DESPLAZAMIENTO, conVentana(s) ? ventana++ : nullptr};
     if (f.MEMORIA == nullptr && f.CANAL < 0) continue;
     DIBUJO.push_back(f);
@@ -291,19 +295,14 @@ void ROTULOS() {
 
 }  // namespace
 
-// A row with a window: its point from the window while that holds, else
-// from its value, which opens the next window.
-[[gnu::noinline]] void TRAZARCONVENTANA(const TFILA& f) {
+// A row with a window, out of it: its point from its value, which opens
+// the next window.
+[[gnu::noinline]] void TRAZARYABRIR(const TFILA& f) {
   TVENTANAFILA& v = *f.VENTANA;
   const double t = variable::T;
-  if (t <= v.HASTA && t >= v.DESDE && (v.DEPENDE == nullptr || *v.DEPENDE == v.PARAMETRO) &&
-      traxp::CAMBIOS() == v.CLAVE) {
-    traxp::TRAZO(f.CANAL, v.ALTURA);
-    return;
-  }
   const double valor = f.VALOR();
   const double altura = f.ESCALA * valor + f.DESPLAZAMIENTO;
-  traxp::TRAZO(f.CANAL, altura);
+  traxp::TRAZOCANAL(f.CANAL, traxp::T, altura);
   v.HASTA = -HUGE_VAL;
   double subir = 0.0, bajar = 0.0;
   if (!traxp::HOLGURAFILA(f.CANAL, altura, subir, bajar)) return;
@@ -318,6 +317,19 @@ void ROTULOS() {
   v.ALTURA = altura;
   if (v.DEPENDE != nullptr) v.PARAMETRO = *v.DEPENDE;
   v.CLAVE = traxp::CAMBIOS();
+}
+
+// A row with a window: its point from the window while that holds. Apart
+// from the rest, so that the common way saves no registers.
+[[gnu::noinline]] void TRAZARCONVENTANA(const TFILA& f) {
+  const TVENTANAFILA& v = *f.VENTANA;
+  const double t = variable::T;
+  if (t <= v.HASTA && t >= v.DESDE && (v.DEPENDE == nullptr || *v.DEPENDE == v.PARAMETRO) &&
+      traxp::CAMBIOS() == v.CLAVE) {
+    traxp::TRAZOCANAL(f.CANAL, traxp::T, v.ALTURA);
+    return;
+  }
+  TRAZARYABRIR(f);
 }
 
 void PESCA() {
@@ -337,7 +349,7 @@ void PESCA() {
       }
       const double valor = f.VALOR();
       if (f.MEMORIA != nullptr) f.MEMORIA->TICPASO(variable::T, valor);
-      if (f.CANAL >= 0) traxp::TRAZO(f.CANAL, f.ESCALA * valor + f.DESPLAZAMIENTO);
+      if (f.CANAL >= 0) traxp::TRAZOCANAL(f.CANAL, traxp::T, f.ESCALA * valor + f.DESPLAZAMIENTO);
     }
     traxp::FINTRAZOS();
   }

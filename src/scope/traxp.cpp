@@ -50,9 +50,20 @@ int32_t aPixel(double v) {
 struct TTRAZOS {
     bool abiertos = false;
     int color = -1;
+    // The channel of the last point that took the short path: the active
+    // channel, and the one whose colour is left set, once the general way
+    // or FINTRAZOS comes (dejarUltimo), so that such a point writes one word.
+    int32_t ultimo = -1;
 };
 
 TTRAZOS trazos;
+
+void dejarUltimo() {
+    if (trazos.ultimo < 0) return;
+    ACTIVO = trazos.ultimo;
+    trazos.color = CANAL[trazos.ultimo].COLOR;
+    trazos.ultimo = -1;
+}
 
 // Counts every change of a channel's frame, scale or colour and every
 // erasure (the functions below that make them count it; a channel is changed
@@ -459,6 +470,7 @@ namespace {
 // column, a level outside the column's span, a changed channel, a point
 // outside a step's traces or with no position, or no drawing at all.
 [[gnu::noinline]] void trazoGeneral(int N, double X, double Y) {
+    dejarUltimo();
     CUADRO& c = CANAL[N];
     if (wingraph::NullDrawing()) {
         // Timing the simulation alone: no pen to move. Drawing again starts
@@ -540,8 +552,7 @@ void TRAZOCANAL(int N, double X, double Y) {
             const auto x = static_cast<int32_t>(fx);
             const auto y = static_cast<int32_t>(fy);
             CUADRO& c = *v.canal;
-            ACTIVO = N;
-            trazos.color = c.COLOR;
+            trazos.ultimo = N;
             // The pen is in the column's span (what `corto` says).
             if (x == k.x && y >= k.ymin && y <= k.ymax) {
                 c.YP = y;
@@ -557,6 +568,7 @@ void TRAZOCANAL(int N, double X, double Y) {
 void INICIOTRAZOS() {
     trazos.abiertos = true;
     trazos.color = -1;
+    trazos.ultimo = -1;
     llave = DIEZMAR && !wingraph::NullDrawing() ? cambios : NUNCA;
 }
 
@@ -564,6 +576,7 @@ void FINTRAZOS() {
     llave = NUNCA;
     wingraph::EndTraceLines();
     trazos.abiertos = false;
+    dejarUltimo();
     if (trazos.color >= 0) wingraph::SetColor(paleta::TINTA(trazos.color));
     trazos.color = -1;
 }
