@@ -71,13 +71,11 @@ inline Surface surface;
 // (wingraph::TraceLine .. EndTraceLines), so that a step takes it once. This
 // thread holds it so while `traceHold` is set.
 inline thread_local bool traceHold = false;
-void EndTraceHold();  // marks what the traces changed and gives the lock back
-// While a thread holds the lock for a step's trace lines: the rectangle they
-// changed (empty as x0 > x1 to begin with, so that each line only takes
-// minima and maxima), and whether the pen, as it was when the hold began, is
-// the solid one-pixel one that their short walks draw. Only the lock's
-// holder reads or writes them.
-inline Rect traceBox;
+void EndTraceHold();  // gives the lock back
+// While a thread holds the lock for a step's trace lines: whether the pen,
+// as it was when the hold began, is the solid one-pixel one that their short
+// walks draw. Only the lock's holder reads or writes it. (The lines widen
+// the surface's changed rectangle themselves: the lock is theirs.)
 inline bool traceThin = false;
 
 // The lock for any other drawing. A trace hold of this thread ends first:

@@ -407,7 +407,6 @@ bool BeginTraceHold() {
   surface.lock.lock();
   detail::traceHold = true;
   detail::traceThin = st.pen == 0xFFFF && st.line.thickness <= 1;
-  detail::traceBox = detail::Surface::kNothing;
   return true;
 }
 
@@ -439,7 +438,6 @@ void detail::TraceLineSlow(TraceArea& a, int color, int x1, int y1, int x2, int 
 
 void detail::EndTraceHold() {
   traceHold = false;
-  surface.MarkDirty(traceBox);
   surface.lock.unlock();
 }
 

@@ -370,12 +370,13 @@ inline void TraceColumn(std::uint8_t* pixels, std::int64_t w, std::int64_t x, st
 
 namespace detail {
 // The short walk of a line held, measured and inside the area's clip, given
-// by its absolute ends: its share of the changed box, then its pixels.
+// by its absolute ends: its share of the surface's changed rectangle, then
+// its pixels.
 [[gnu::always_inline]] inline void TraceHeld(int color, std::int64_t ax1, std::int64_t ay1, std::int64_t ax2,
                       std::int64_t ay2) {
   const std::int64_t xLo = std::min(ax1, ax2), xHi = std::max(ax1, ax2);
   const std::int64_t yLo = std::min(ay1, ay2), yHi = std::max(ay1, ay2);
-  Rect& b = traceBox;
+  Rect& b = surface.dirty;
   b = Rect{std::min(b.x0, int(xLo)), std::min(b.y0, int(yLo)), std::max(b.x1, int(xHi)),
            std::max(b.y1, int(yHi))};
   const auto c = static_cast<std::uint8_t>(color & 15);
