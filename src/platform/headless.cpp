@@ -15,8 +15,6 @@ bool Requested() {
   return v && std::strcmp(v, "headless") == 0;
 }
 
-bool Active() { return wd::videoMode == wd::VideoMode::Headless; }
-
 int Width() { return wd::surface.width; }
 int Height() { return wd::surface.height; }
 

@@ -19,12 +19,18 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/surface.h"
+
 namespace headless {
 
 // True when KORVEL_VIDEO=headless is set (read at each call).
 bool Requested();
-// True when the graphics surface is open in headless mode.
-bool Active();
+// True when the graphics surface is open in headless mode. Inline: the
+// panel's poll asks after every simulation step.
+inline bool Active() {
+  return wingraph::detail::videoMode.load() ==
+         wingraph::detail::VideoMode::Headless;
+}
 
 // ---- surface ---------------------------------------------------------------
 int Width();

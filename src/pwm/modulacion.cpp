@@ -109,8 +109,6 @@ double REFERENCIA(double x, double periodo, double m) { return SENO(x, periodo) 
 
 double MENOSREFE(double x, double periodo, double m) { return SENO(x, periodo) * (-m); }
 
-double PORTADORA(double x, double per_tri) { return libdig01::TRIANGULAR(x / per_tri); }
-
 bool DEBAJO(double referencia, double x, double per_tri) {
   return referencia < PORTADORA(x, per_tri);
 }

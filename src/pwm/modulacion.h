@@ -3,6 +3,8 @@
 // reference with the triangular carrier of period per_tri.
 #pragma once
 
+#include "pwm/libdig01.h"
+
 namespace modulacion {
 
 // m * sin(2*pi*x / periodo), computed as the sine of (2*pi*x)/periodo.
@@ -11,8 +13,9 @@ double REFERENCIA(double x, double periodo, double m);
 // The same sine times -m: the second leg's reference in unipolar modulation.
 double MENOSREFE(double x, double periodo, double m);
 
-// The carrier m-independent: TRIANGULAR(x / per_tri), peaks +-1.
-double PORTADORA(double x, double per_tri);
+// The carrier m-independent: TRIANGULAR(x / per_tri), peaks +-1. Inline:
+// the carrier's trace asks for it after every step.
+inline double PORTADORA(double x, double per_tri) { return libdig01::TRIANGULAR(x / per_tri); }
 
 // True while the reference lies below the carrier at time x; false when
 // either is not a number.
