@@ -32,6 +32,11 @@ class SurfaceMutex {
     int c = 0;
     if (!state_.compare_exchange_strong(c, 1, std::memory_order_acquire)) LockSlow(c);
   }
+  // Takes the lock when nobody holds it; false, and nothing taken, otherwise.
+  bool try_lock() {
+    int c = 0;
+    return state_.compare_exchange_strong(c, 1, std::memory_order_acquire);
+  }
   void unlock() {
     if (state_.fetch_sub(1, std::memory_order_release) != 1) UnlockSlow();
   }

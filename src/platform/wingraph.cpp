@@ -402,18 +402,21 @@ void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, 
 
 namespace {
 
+bool PenThin() { return st.pen == 0xFFFF && st.line.thickness <= 1; }
+
 bool BeginTraceHold() {
   if (nullDrawing.load(std::memory_order_relaxed)) return false;
   surface.lock.lock();
   detail::traceHold = true;
-  detail::traceThin = st.pen == 0xFFFF && st.line.thickness <= 1;
+  detail::traceThin = PenThin();
   return true;
 }
 
-}  // namespace
-
-void detail::TraceLineSlow(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
-  if (!traceHold && !BeginTraceHold()) return;
+// Everything the first line of a hold in the common case does not meet: the
+// lock taken by another thread, a new surface, a line that leaves the area,
+// another pen, no drawing at all.
+[[gnu::noinline]] void TraceLineGeneral(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
+  if (!detail::traceHold && !BeginTraceHold()) return;
   if (a.generation != surface.generation) {
     // An area with no inside gets no inside here either, so its lines take
     // the general way below, which refuses them.
@@ -425,8 +428,8 @@ void detail::TraceLineSlow(TraceArea& a, int color, int x1, int y1, int x2, int 
   }
   const std::int64_t ax1 = std::int64_t{a.vx1} + x1, ay1 = std::int64_t{a.vy1} + y1;
   const std::int64_t ax2 = std::int64_t{a.vx1} + x2, ay2 = std::int64_t{a.vy1} + y2;
-  if (traceThin && TraceInside(a, ax1, ay1, ax2, ay2)) {
-    TraceHeld(color, ax1, ay1, ax2, ay2);  // held and measured now: the short walk
+  if (detail::traceThin && detail::TraceInside(a, ax1, ay1, ax2, ay2)) {
+    detail::TraceHeld(color, ax1, ay1, ax2, ay2);  // held and measured now: the short walk
     return;
   }
   if (a.vx1 > a.vx2 || a.vy1 > a.vy2) {
@@ -434,6 +437,26 @@ void detail::TraceLineSlow(TraceArea& a, int color, int x1, int y1, int x2, int 
     return;
   }
   LineInViewPortLocked(ViewPortLine{a.vx1, a.vy1, a.vx2, a.vy2, x1, y1, x2, y2, color});
+}
+
+}  // namespace
+
+void detail::TraceLineSlow(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
+  // The first line of a step's traces, as it nearly always comes: the lock
+  // free, the area measured on this surface, a thin pen, the line inside.
+  // Every call here comes last, so that this way keeps nothing across one.
+  if (!traceHold && a.generation == surface.generation &&
+      !nullDrawing.load(std::memory_order_relaxed) && surface.lock.try_lock()) {
+    traceHold = true;
+    traceThin = PenThin();
+    const std::int64_t ax1 = std::int64_t{a.vx1} + x1, ay1 = std::int64_t{a.vy1} + y1;
+    const std::int64_t ax2 = std::int64_t{a.vx1} + x2, ay2 = std::int64_t{a.vy1} + y2;
+    if (traceThin && TraceInside(a, ax1, ay1, ax2, ay2)) {
+      TraceHeld(color, ax1, ay1, ax2, ay2);
+      return;
+    }
+  }
+  TraceLineGeneral(a, color, x1, y1, x2, y2);
 }
 
 void detail::EndTraceHold() {
