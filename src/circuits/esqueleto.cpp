@@ -36,6 +36,7 @@ struct TVENTANAFILA {
   const double* DEPENDE;
   double DESDE = HUGE_VAL, HASTA = -HUGE_VAL, ALTURA = 0.0, PARAMETRO = 0.0;
   std::uint64_t CLAVE = 0;
+  int32_t FILA = 0;  // ALTURA's row
 };
 
 struct TFILA {
@@ -305,7 +306,8 @@ void ROTULOS() {
   traxp::TRAZOCANAL(f.CANAL, traxp::T, altura);
   v.HASTA = -HUGE_VAL;
   double subir = 0.0, bajar = 0.0;
-  if (!traxp::HOLGURAFILA(f.CANAL, altura, subir, bajar)) return;
+  int32_t fila = 0;
+  if (!traxp::HOLGURAFILA(f.CANAL, altura, subir, bajar, fila)) return;
   // The height is ESCALA * value + DESPLAZAMIENTO.
   if (f.ESCALA < 0.0) std::swap(subir, bajar);
   const double e = std::fabs(f.ESCALA);
@@ -315,6 +317,7 @@ void ROTULOS() {
   v.DESDE = t;
   v.HASTA = t + duracion;
   v.ALTURA = altura;
+  v.FILA = fila;
   if (v.DEPENDE != nullptr) v.PARAMETRO = *v.DEPENDE;
   v.CLAVE = traxp::CAMBIOS();
 }
@@ -326,7 +329,7 @@ void ROTULOS() {
   const double t = variable::T;
   if (t <= v.HASTA && t >= v.DESDE && (v.DEPENDE == nullptr || *v.DEPENDE == v.PARAMETRO) &&
       traxp::CAMBIOS() == v.CLAVE) {
-    traxp::TRAZOCANAL(f.CANAL, traxp::T, v.ALTURA);
+    traxp::TRAZOFILA(f.CANAL, traxp::T, v.ALTURA, v.FILA);
     return;
   }
   TRAZARYABRIR(f);
@@ -343,13 +346,16 @@ void PESCA() {
   } else {
     traxp::INICIOTRAZOS();
     for (const TFILA& f : DIBUJO) {
-      if (f.VENTANA != nullptr) {
+      // A row with a window feeds no memory.
+      if (f.MEMORIA != nullptr) {
+        const double valor = f.VALOR();
+        f.MEMORIA->TICPASO(variable::T, valor);
+        if (f.CANAL >= 0) traxp::TRAZOCANAL(f.CANAL, traxp::T, f.ESCALA * valor + f.DESPLAZAMIENTO);
+      } else if (f.VENTANA != nullptr) {
         TRAZARCONVENTANA(f);
-        continue;
+      } else {
+        traxp::TRAZOCANAL(f.CANAL, traxp::T, f.ESCALA * f.VALOR() + f.DESPLAZAMIENTO);
       }
-      const double valor = f.VALOR();
-      if (f.MEMORIA != nullptr) f.MEMORIA->TICPASO(variable::T, valor);
-      if (f.CANAL >= 0) traxp::TRAZOCANAL(f.CANAL, traxp::T, f.ESCALA * valor + f.DESPLAZAMIENTO);
     }
     traxp::FINTRAZOS();
   }

@@ -26,7 +26,8 @@ void ANTESDEINICIO() { PER_TRI = PERIODO / P; }
 void ANTESDEPESCA() { senotriangulo::SEGUIRPORTADORA(P, PER_TRI, 100.0); }
 
 double PORTADORA() { return modulacion::PORTADORA(variable::T, PER_TRI); }
-double REFERENCIAAHORA() { return REFERENCIA(variable::T); }
+// The references' traces ask at instants the laws have rarely asked for.
+double REFERENCIAAHORA() { return modulacion::REFERENCIATRAZO(variable::T, PERIODO, M); }
 double VENTANAREFE(double valor, double subir, double bajar) {
   return modulacion::VENTANA(valor, subir, bajar, variable::T, PERIODO, M);
 }

@@ -60,7 +60,6 @@ const char* const kFontFamily[4] = {"Liberation Mono", "Liberation Sans", "Liber
                                     "Liberation Sans"};
 
 struct Settings {
-  int colour = 15;
   int background = 0;
   int writeMode = CopyPut;
   LineSettingsType line;
@@ -88,6 +87,7 @@ void UpdateClip() {
 
 void ResetSettings() {
   st = Settings{};
+  detail::colour = 15;
   st.view = ViewPortType{0, 0, surface.width - 1, surface.height - 1, false};
   UpdateClip();
 }
@@ -304,8 +304,6 @@ int GetMaxY() { return surface.height - 1; }
 
 // ---- state ------------------------------------------------------------------------
 
-void SetColor(int color) { st.colour = color & 15; }
-int GetColor() { return st.colour; }
 void SetBkColor(int color) { st.background = color & 15; }
 int GetBkColor() { return st.background; }
 void SetWriteMode(int mode) {
@@ -363,7 +361,7 @@ void GetTextSettings(TextSettingsType& settings) { settings = st.text; }
 void Line(int x1, int y1, int x2, int y2) {
   if (nullDrawing.load(std::memory_order_relaxed)) return;
   const auto guard = detail::Lock();
-  detail::DrawLine(st.clip, AbsX(x1), AbsY(y1), AbsX(x2), AbsY(y2), Colour(st.colour), st.pen,
+  detail::DrawLine(st.clip, AbsX(x1), AbsY(y1), AbsX(x2), AbsY(y2), Colour(detail::colour), st.pen,
                    st.line.thickness);
 }
 
@@ -395,7 +393,7 @@ void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, 
   }
   if (nullDrawing.load(std::memory_order_relaxed)) return;
   const auto guard = detail::Lock();
-  LineInViewPortLocked(ViewPortLine{vx1, vy1, vx2, vy2, x1, y1, x2, y2, st.colour});
+  LineInViewPortLocked(ViewPortLine{vx1, vy1, vx2, vy2, x1, y1, x2, y2, detail::colour});
 }
 
 // ---- live traces ------------------------------------------------------------------
@@ -471,7 +469,7 @@ void EndTraceLines() {
 void Rectangle(int x1, int y1, int x2, int y2) {
   if (nullDrawing.load(std::memory_order_relaxed)) return;
   const auto guard = detail::Lock();
-  const std::uint8_t c = Colour(st.colour);
+  const std::uint8_t c = Colour(detail::colour);
   const std::int64_t ax1 = AbsX(x1), ay1 = AbsY(y1), ax2 = AbsX(x2), ay2 = AbsY(y2);
   detail::DrawLine(st.clip, ax1, ay1, ax2, ay1, c, st.pen, st.line.thickness);
   detail::DrawLine(st.clip, ax2, ay1, ax2, ay2, c, st.pen, st.line.thickness);
@@ -508,7 +506,7 @@ int GetPixel(int x, int y) {
 void Arc(int x, int y, int stangle, int endangle, int radius) {
   if (nullDrawing.load(std::memory_order_relaxed)) return;
   const auto guard = detail::Lock();
-  detail::DrawArc(st.clip, AbsX(x), AbsY(y), stangle, endangle, radius, Colour(st.colour),
+  detail::DrawArc(st.clip, AbsX(x), AbsY(y), stangle, endangle, radius, Colour(detail::colour),
                   st.line.thickness);
 }
 
@@ -567,7 +565,7 @@ void OutTextXY(int x, int y, const std::string& textCp850) {
 
   WrittenText t{rx, ry, st.text.horiz, st.text.vert, st.text.font, st.text.charsize, upward, box,
                 {}, {}, textCp850};
-  t.ink = Colour(st.colour);
+  t.ink = Colour(detail::colour);
   const std::uint8_t boxColour = st.textBox >= 0 ? Colour(st.textBox) : kUntouched;
   const auto guard = detail::Lock();
   for (auto it = written.begin(); it != written.end(); ++it) {
@@ -607,7 +605,7 @@ void OutTextXY(int x, int y, const std::string& textCp850) {
     Rect clip;
     std::uint8_t colour;
     WrittenText* t;
-  } const at{rx, ry, u0, v0, upward, clip, Colour(st.colour), &t};
+  } const at{rx, ry, u0, v0, upward, clip, Colour(detail::colour), &t};
   text::Render(font, bytes, [&at](int du, int dv) {
     const std::int64_t px = at.upward ? at.rx + at.v0 + dv : at.rx + at.u0 + du;
     const std::int64_t py = at.upward ? at.ry - (at.u0 + du) : at.ry + at.v0 + dv;

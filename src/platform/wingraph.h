@@ -139,8 +139,12 @@ int GetMaxX();
 int GetMaxY();
 
 // ---- state ------------------------------------------------------------------
-void SetColor(int color);
-int GetColor();
+namespace detail {
+inline int colour = 15;  // the drawing colour, 0..15
+}
+// Inline: the live traces leave their colour set after every step.
+inline void SetColor(int color) { detail::colour = color & 15; }
+inline int GetColor() { return detail::colour; }
 void SetBkColor(int color);
 int GetBkColor();
 void SetWriteMode(int mode);  // CopyPut only; anything else is ignored

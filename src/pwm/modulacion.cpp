@@ -109,6 +109,10 @@ double REFERENCIA(double x, double periodo, double m) { return SENO(x, periodo) 
 
 double MENOSREFE(double x, double periodo, double m) { return SENO(x, periodo) * (-m); }
 
+double REFERENCIATRAZO(double x, double periodo, double m) {
+  return std::sin(ARGUMENTO(x, periodo)) * m;
+}
+
 bool DEBAJO(double referencia, double x, double per_tri) {
   return referencia < PORTADORA(x, per_tri);
 }
@@ -188,16 +192,17 @@ double VENTANA(double valor, double subir, double bajar, double x, double period
   // and of 1), and the turn is cut by 0.999 for the time's own arithmetic.
   const double alcance = std::fabs(m);
   const double omega = 2.0 * std::numbers::pi / periodo;
-  const double argumento = ARGUMENTO(x, periodo);
+  const double argumento = std::fabs(ARGUMENTO(x, periodo));
   const double s = valor / m;
-  if (!std::isfinite(s) || !std::isfinite(argumento) || !(omega > 0.0) || !std::isfinite(omega))
+  // Not a number fails these too.
+  if (!(std::fabs(s) <= 2.0) || !(argumento <= 1e15) || !(omega > 0.0) || !(omega <= 1e300))
     return 0.0;
-  const double holgura = alcance * 1e-15 * (8.0 + 4.0 * std::fabs(argumento));
+  const double holgura = alcance * 1e-15 * (8.0 + 4.0 * argumento);
   const double a = subir - holgura, b = bajar - holgura;
   if (!(a > 0.0) || !(b > 0.0)) return 0.0;
   const double coseno = std::sqrt(std::max(0.0, 1.0 - s * s)) + 1e-7;
   // Where the argument lies in its turn, folded to 0 .. 0.5: cos >= 0 below 0.25.
-  double fase = bits::FRACCION(argumento / (2.0 * std::numbers::pi));
+  double fase = bits::FRACCION(x / periodo);
   if (fase < 0.0) fase += 1.0;
   if (fase > 0.5) fase = 1.0 - fase;
   // m cos(a): how fast the value rises per unit of argument, up to its sign.

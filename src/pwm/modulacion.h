@@ -13,6 +13,11 @@ double REFERENCIA(double x, double periodo, double m);
 // The same sine times -m: the second leg's reference in unipolar modulation.
 double MENOSREFE(double x, double periodo, double m);
 
+// REFERENCIA worked out without looking among the sines asked for last: the
+// same value, for a reference's trace drawn with a window, which asks only at
+// instants that nothing else has asked for.
+double REFERENCIATRAZO(double x, double periodo, double m);
+
 // The carrier m-independent: TRIANGULAR(x / per_tri), peaks +-1. Inline:
 // the carrier's trace asks for it after every step.
 inline double PORTADORA(double x, double per_tri) { return libdig01::TRIANGULAR(x / per_tri); }

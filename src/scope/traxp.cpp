@@ -540,28 +540,44 @@ namespace {
 // that moves the pen by a line of ordinary length inside the trace area,
 // take a short path; everything else goes the general way, which maps the
 // point again (to the same offsets).
+namespace {
+
+// The short path's point once its row y is known (the offset of fy toward
+// zero, fy within 16 bits); false when the short path does not apply.
+inline bool puntoCorto(int N, TVIVO& v, double X, int32_t y) {
+    TCOLUMNA& k = v.columna;
+    TESCALA& e = v.escala;
+    const double fx = (X - e.X1) * e.anchoP / e.anchoX;
+    // Not a number fails this test too.
+    if (!(std::fabs(fx) <= LIM16)) return false;
+    const auto x = static_cast<int32_t>(fx);
+    CUADRO& c = *v.canal;
+    trazos.ultimo = N;
+    // The pen is in the column's span (what `corto` says).
+    if (x == k.x && y >= k.ymin && y <= k.ymax) {
+        c.YP = y;
+        return true;
+    }
+    segmentoCorto(c, k, e, x, y);
+    return true;
+}
+
+}  // namespace
+
 void TRAZOCANAL(int N, double X, double Y) {
     TVIVO& v = vivos[N];
-    TCOLUMNA& k = v.columna;
-    if (k.corto == llave) {
-        TESCALA& e = v.escala;
-        const double fx = (X - e.X1) * e.anchoP / e.anchoX;
+    if (v.columna.corto == llave) {
+        const TESCALA& e = v.escala;
         const double fy = (e.Y2 - Y) * e.altoP / e.altoY;
-        // Not a number fails these tests too.
-        if (std::fabs(fx) <= LIM16 && std::fabs(fy) <= LIM16) {
-            const auto x = static_cast<int32_t>(fx);
-            const auto y = static_cast<int32_t>(fy);
-            CUADRO& c = *v.canal;
-            trazos.ultimo = N;
-            // The pen is in the column's span (what `corto` says).
-            if (x == k.x && y >= k.ymin && y <= k.ymax) {
-                c.YP = y;
-                return;
-            }
-            segmentoCorto(c, k, e, x, y);
-            return;
-        }
+        // Not a number fails this test too.
+        if (std::fabs(fy) <= LIM16 && puntoCorto(N, v, X, static_cast<int32_t>(fy))) return;
     }
+    trazoGeneral(N, X, Y);
+}
+
+void TRAZOFILA(int N, double X, double Y, int32_t FILA) {
+    TVIVO& v = vivos[N];
+    if (v.columna.corto == llave && puntoCorto(N, v, X, FILA)) return;
     trazoGeneral(N, X, Y);
 }
 
@@ -581,7 +597,7 @@ void FINTRAZOS() {
     trazos.color = -1;
 }
 
-bool HOLGURAFILA(int N, double Y, double& SUBIR, double& BAJAR) {
+bool HOLGURAFILA(int N, double Y, double& SUBIR, double& BAJAR, int32_t& FILA) {
     SUBIR = BAJAR = 0.0;
     if (!valido(N)) return false;
     const TESCALA& e = vivos[N].escala.cambios == cambios ? vivos[N].escala : escalaDe(N, CANAL[N]);
@@ -594,7 +610,9 @@ bool HOLGURAFILA(int N, double Y, double& SUBIR, double& BAJAR) {
     const double pixelesPorAltura = e.altoP / e.altoY;
     const double escala = std::fabs(pixelesPorAltura);
     const double margen = 1e-6 + 1e-13 * (std::fabs(Y) + std::fabs(e.Y2)) * escala;
-    const double piso = std::floor(fy);
+    // fy is within 16 bits: its floor through an integer.
+    double piso = static_cast<double>(static_cast<int32_t>(fy));
+    if (piso > fy) piso -= 1.0;
     const double haciaPiso = (fy - piso - margen) / escala;
     const double haciaTecho = (piso + 1.0 - fy - margen) / escala;
     if (!(haciaPiso > 0.0) || !(haciaTecho > 0.0)) return false;
@@ -602,6 +620,7 @@ bool HOLGURAFILA(int N, double Y, double& SUBIR, double& BAJAR) {
     // scale runs the usual way round.
     SUBIR = pixelesPorAltura > 0.0 ? haciaPiso : haciaTecho;
     BAJAR = pixelesPorAltura > 0.0 ? haciaTecho : haciaPiso;
+    FILA = static_cast<int32_t>(fy);
     return true;
 }
 

@@ -118,9 +118,12 @@ inline void TRAZO(int N, double Y) { TRAZOXY(N, T, Y); }
 void INICIOTRAZOS();
 void FINTRAZOS();
 // How far the height Y of a point of channel N may rise (SUBIR) and fall
-// (BAJAR) while the point surely stays on the pixel row it lands on. False,
-// with both 0, when that cannot be said.
-bool HOLGURAFILA(int N, double Y, double& SUBIR, double& BAJAR);
+// (BAJAR) while the point surely stays on the pixel row it lands on, FILA.
+// False, with both 0, when that cannot be said.
+bool HOLGURAFILA(int N, double Y, double& SUBIR, double& BAJAR, int32_t& FILA);
+// TRAZOCANAL for a height known to land on row FILA, as HOLGURAFILA said
+// under the present CAMBIOS(): the row is not worked out again.
+void TRAZOFILA(int N, double X, double Y, int32_t FILA);
 // Moves on at every change of a channel's frame, scale or colour and every
 // erasure: what was derived from the channels holds while it stays.
 namespace detail {

@@ -243,9 +243,11 @@ TEST_F(Traxp, LaHolguraDeUnaFilaNoLaDeja) {
         for (double y : {5.0, 5.001, 5.0161, 0.0005, 9.99, 3.33333, 7.0 + 1e-9}) {
             SCOPED_TRACE(std::to_string(y) + (invertida ? " upside down" : ""));
             double subir = -1.0, bajar = -1.0;
-            ASSERT_TRUE(HOLGURAFILA(0, y, subir, bajar));
+            int32_t filaDicha = -1;
+            ASSERT_TRUE(HOLGURAFILA(0, y, subir, bajar, filaDicha));
             const int fila = filaDe(y);
             ASSERT_GE(fila, 0);
+            EXPECT_EQ(CANAL[0].YP1 + filaDicha, fila);
             EXPECT_EQ(filaDe(y + subir * 0.999999), fila);
             EXPECT_EQ(filaDe(y - bajar * 0.999999), fila);
             EXPECT_GT(subir + bajar, 0.99 * altoFila);
@@ -261,11 +263,12 @@ TEST_F(Traxp, LaHolguraDeUnaFilaNoLaDeja) {
     // The area's edges fall on whole offsets: the edge between two rows.
     DEFINAY(0, 0.0, 1.0);
     double subir = 1.0, bajar = 1.0;
-    EXPECT_FALSE(HOLGURAFILA(0, 0.0, subir, bajar));
+    int32_t fila = 0;
+    EXPECT_FALSE(HOLGURAFILA(0, 0.0, subir, bajar, fila));
     EXPECT_EQ(subir, 0.0);
-    EXPECT_FALSE(HOLGURAFILA(0, 10.0, subir, bajar));
-    EXPECT_FALSE(HOLGURAFILA(0, std::nan(""), subir, bajar));
-    EXPECT_FALSE(HOLGURAFILA(NCANALESMAX + 1, 5.0, subir, bajar));
+    EXPECT_FALSE(HOLGURAFILA(0, 10.0, subir, bajar, fila));
+    EXPECT_FALSE(HOLGURAFILA(0, std::nan(""), subir, bajar, fila));
+    EXPECT_FALSE(HOLGURAFILA(NCANALESMAX + 1, 5.0, subir, bajar, fila));
 }
 
 TEST_F(Traxp, SinDibujoNoHayLapizYElTrazoRecomienza) {
