@@ -76,7 +76,10 @@ inline Surface surface;
 // (wingraph::TraceLine .. EndTraceLines), so that a step takes it once. This
 // thread holds it so while `traceHold` is set.
 inline thread_local bool traceHold = false;
-void EndTraceHold();  // gives the lock back
+inline void EndTraceHold() {  // gives the lock back
+  traceHold = false;
+  surface.lock.unlock();
+}
 // While a thread holds the lock for a step's trace lines: whether the pen,
 // as it was when the hold began, is the solid one-pixel one that their short
 // walks draw. Only the lock's holder reads or writes it. (The lines widen

@@ -457,15 +457,6 @@ void detail::TraceLineSlow(TraceArea& a, int color, int x1, int y1, int x2, int 
   TraceLineGeneral(a, color, x1, y1, x2, y2);
 }
 
-void detail::EndTraceHold() {
-  traceHold = false;
-  surface.lock.unlock();
-}
-
-void EndTraceLines() {
-  if (detail::traceHold) detail::EndTraceHold();
-}
-
 void Rectangle(int x1, int y1, int x2, int y2) {
   if (nullDrawing.load(std::memory_order_relaxed)) return;
   const auto guard = detail::Lock();

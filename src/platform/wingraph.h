@@ -183,7 +183,7 @@ struct TraceArea {
   unsigned generation = ~0u;
 };
 inline void TraceLine(TraceArea& area, int color, int x1, int y1, int x2, int y2);
-void EndTraceLines();
+inline void EndTraceLines();
 void Rectangle(int x1, int y1, int x2, int y2);
 void Bar(int x1, int y1, int x2, int y2);
 void PutPixel(int x, int y, int color);
@@ -406,6 +406,10 @@ namespace detail {
   }
 }
 }  // namespace detail
+
+inline void EndTraceLines() {
+  if (detail::traceHold) detail::EndTraceHold();
+}
 
 // Every call it makes comes last, so that a caller keeps nothing across it.
 inline void TraceLine(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
