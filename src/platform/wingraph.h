@@ -411,6 +411,27 @@ inline void EndTraceLines() {
   if (detail::traceHold) detail::EndTraceHold();
 }
 
+// TraceLine(area, color, x, y1, x, y2): a live trace that moves on within its
+// pixel column, as a steep one does at nearly every step, draws one run.
+inline void TraceVertical(TraceArea& a, int color, int x, int y1, int y2) {
+  if (!detail::traceHold || a.generation != detail::surface.generation || !detail::traceThin) {
+    detail::TraceLineSlow(a, color, x, y1, x, y2);
+    return;
+  }
+  const std::int64_t ax = std::int64_t{a.vx1} + x;
+  const std::int64_t yLo = std::int64_t{a.vy1} + std::min(y1, y2);
+  const std::int64_t yHi = std::int64_t{a.vy1} + std::max(y1, y2);
+  if (ax < a.cx0 || ax > a.cx1 || yLo < a.cy0 || yHi > a.cy1) {
+    detail::TraceLineSlow(a, color, x, y1, x, y2);
+    return;
+  }
+  detail::Rect& b = detail::surface.dirty;
+  b = detail::Rect{std::min(b.x0, int(ax)), std::min(b.y0, int(yLo)), std::max(b.x1, int(ax)),
+                   std::max(b.y1, int(yHi))};
+  detail::TraceColumn(detail::surface.pixels.data(), detail::surface.width, ax, yLo, yHi,
+                      static_cast<std::uint8_t>(color & 15));
+}
+
 // Every call it makes comes last, so that a caller keeps nothing across it.
 inline void TraceLine(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
   if (!detail::traceHold || a.generation != detail::surface.generation || !detail::traceThin) {

@@ -522,14 +522,15 @@ namespace {
 // on. It moves before the line is drawn, so that the drawing comes last.
 [[gnu::noinline]] void segmentoCorto(CUADRO& c, TCOLUMNA& k, TESCALA& e, int32_t x, int32_t y) {
     const int32_t x0 = c.XP, y0 = c.YP;
+    c.XP = x;
+    c.YP = y;
     if (x == k.x) {
         k.ymin = std::min(k.ymin, y);
         k.ymax = std::max(k.ymax, y);
-    } else {
-        k = TCOLUMNA{x, y, y, cambios, cambios};
+        wingraph::TraceVertical(e.area, paleta::TINTA(c.COLOR), x, y0, y);
+        return;
     }
-    c.XP = x;
-    c.YP = y;
+    k = TCOLUMNA{x, y, y, cambios, cambios};
     wingraph::TraceLine(e.area, paleta::TINTA(c.COLOR), x0, y0, x, y);
 }
 

@@ -295,6 +295,7 @@ TEST_F(SurfaceTest, TraceLinesDrawTheRoundedLine) {
       {150, 100, 190, 120}, {80, -20, 90, 40}, {30, 30, 31, 33}, {31, 40, 30, 37},
       {10, 50, 11, 51},   {100, 50, 104, 49}, {20, 60, 21, 62}, {22, 70, 21, 68},
       {25, 80, 25, 79},   {26, 90, 27, 89},  {28, 95, 29, 96},  {33, 99, 34, 99},
+      {140, 120, 140, 150}, {-5, 40, -5, 60}, {155, 30, 155, 31},
   };
   const struct {
     int vx1, vy1, vx2, vy2;  // absolute
@@ -324,6 +325,16 @@ TEST_F(SurfaceTest, TraceLinesDrawTheRoundedLine) {
       const Points e = esperado(l);
       EXPECT_EQ(Ink(), e);
       union_.insert(e.begin(), e.end());
+      // A vertical line also through its own way, held or first of a hold.
+      if (l.x1 == l.x2) {
+        for (bool sostenida : {false, true}) {
+          ClearDevice();
+          if (sostenida) TraceLine(a, 15, l.x1, l.y1, l.x2, l.y1);
+          TraceVertical(a, 15, l.x1, l.y1, l.y2);
+          EndTraceLines();
+          EXPECT_EQ(Ink(), e) << (sostenida ? "held" : "first");
+        }
+      }
     }
     // Many lines under one hold; looking at the surface ends it.
     ClearDevice();
