@@ -110,6 +110,8 @@ void INICIOLOTE() {
 // Runs before the panel's polling pass of the same step, so a key handed over
 // here is read in that pass; one at a time, so the ring never overflows.
 void PASO() {
+  // Nearly every step: no search running and no key waiting to be typed.
+  if (!E.BUSCANDO && E.PENDIENTES.empty()) return;
   if (!E.ERRORUSO.empty() || E.FINAL) return;
   if (E.BUSCANDO) {
     E.BUSQUEDA.PASO();

@@ -1,6 +1,7 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 
@@ -30,6 +31,11 @@ void PenSpan(int thickness, int& lo, int& hi) {
 // it whenever the minor offset k NB / NA, rounded half up, grows.
 inline void SolidOffsets(std::uint8_t* pixeles, std::int64_t i, std::int64_t na, std::int64_t nb,
                          std::int64_t pasoA, std::int64_t pasoB, std::uint8_t colour) {
+  if (nb == 0 && (pasoA == 1 || pasoA == -1)) {
+    // A solid run along a row, as the frames' borders have: one fill.
+    std::memset(pixeles + (pasoA > 0 ? i : i - na), colour, static_cast<std::size_t>(na + 1));
+    return;
+  }
   if (nb <= 1) {
     // At most one step across, as most segments of a trace are (within a
     // column, or on to the next one): a straight run up to step k = na / 2

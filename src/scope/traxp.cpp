@@ -583,9 +583,9 @@ void TRAZOFILA(int N, double X, double Y, int32_t FILA) {
 }
 
 void INICIOTRAZOS() {
+    // The colour and the last channel are unset between steps' traces:
+    // only a step's points set them, and FINTRAZOS unsets them.
     trazos.abiertos = true;
-    trazos.color = -1;
-    trazos.ultimo = -1;
     llave = DIEZMAR && !wingraph::NullDrawing() ? cambios : NUNCA;
 }
 

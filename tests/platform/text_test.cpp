@@ -1,5 +1,8 @@
 // Text placement, sizes, direction, the 255-byte cut and the CP850 letters.
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fixture.h"
 #include "platform/text.h"
@@ -246,6 +249,35 @@ TEST_F(TextTest, TheSameTextAgainIsWholeAgainAndInItsColour) {
   write(14);
   EXPECT_EQ(headless::Snapshot(), recoloured);
   ASSERT_EQ(TextsOnScreen().size(), 1u);
+}
+
+// A long text checked again cell by cell: one ink pixel painted over
+// anywhere along it, at its start, in its middle or at its end, makes the
+// text no longer intact, so writing it again makes it whole.
+TEST_F(TextTest, ALongTextWithOnePixelPaintedOverIsWrittenWhole) {
+  SetTextStyle(ArialFont, HorizDir, 2);
+  const auto write = [] {
+    SetColor(15);
+    OutTextXY(10, 40, "MWMWMWMWMWMWMWMWMWMW");
+  };
+  ClearDevice();
+  write();
+  const std::string whole = headless::Snapshot();
+  std::vector<std::pair<int, int>> ink;
+  for (int y = 0; y < headless::Height(); ++y)
+    for (int x = 0; x < headless::Width(); ++x)
+      if (headless::Pixel(x, y) == 15) ink.push_back({x, y});
+  ASSERT_GT(ink.size(), 100u);
+  std::sort(ink.begin(), ink.end());  // by column
+  for (const auto& [x, y] : {ink.front(), ink[ink.size() / 2], ink.back()}) {
+    SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+    ClearDevice();
+    write();
+    PutPixel(x, y, 4);
+    write();
+    EXPECT_EQ(headless::Pixel(x, y), 15);
+    EXPECT_EQ(headless::Snapshot(), whole);
+  }
 }
 
 // What was drawn over a text after it stays when the text is replaced;
