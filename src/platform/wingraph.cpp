@@ -416,13 +416,17 @@ void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, 
 
 namespace {
 
-bool PenThin() { return st.pen == 0xFFFF && st.line.thickness <= 1; }
+// A hold begins, the lock just taken: the pen as it is now tells whether
+// the short walks may draw its lines.
+void HoldTaken() {
+  detail::traceHold = true;
+  detail::traceThin = st.pen == 0xFFFF && st.line.thickness <= 1;
+}
 
 bool BeginTraceHold() {
   if (nullDrawing.load(std::memory_order_relaxed)) return false;
   surface.lock.lock();
-  detail::traceHold = true;
-  detail::traceThin = PenThin();
+  HoldTaken();
   return true;
 }
 
@@ -461,8 +465,7 @@ void detail::TraceLineSlow(TraceArea& a, int color, int x1, int y1, int x2, int 
   // Every call here comes last, so that this way keeps nothing across one.
   if (!traceHold && a.generation == surface.generation &&
       !nullDrawing.load(std::memory_order_relaxed) && surface.lock.try_lock()) {
-    traceHold = true;
-    traceThin = PenThin();
+    HoldTaken();
     const std::int64_t ax1 = std::int64_t{a.vx1} + x1, ay1 = std::int64_t{a.vy1} + y1;
     const std::int64_t ax2 = std::int64_t{a.vx1} + x2, ay2 = std::int64_t{a.vy1} + y2;
     if (traceThin && TraceInside(a, ax1, ay1, ax2, ay2)) {

@@ -373,6 +373,14 @@ inline void TraceColumn(std::uint8_t* pixels, std::int64_t w, std::int64_t x, st
 }  // namespace detail
 
 namespace detail {
+// A held line's share of the surface's changed rectangle (the hold has the
+// lock, so the line widens it itself), from its absolute box.
+inline void TraceMark(std::int64_t xLo, std::int64_t yLo, std::int64_t xHi, std::int64_t yHi) {
+  Rect& b = surface.dirty;
+  b = Rect{std::min(b.x0, int(xLo)), std::min(b.y0, int(yLo)), std::max(b.x1, int(xHi)),
+           std::max(b.y1, int(yHi))};
+}
+
 // The short walk of a line held, measured and inside the area's clip, given
 // by its absolute ends: its share of the surface's changed rectangle, then
 // its pixels.
@@ -380,9 +388,7 @@ namespace detail {
                       std::int64_t ay2) {
   const std::int64_t xLo = std::min(ax1, ax2), xHi = std::max(ax1, ax2);
   const std::int64_t yLo = std::min(ay1, ay2), yHi = std::max(ay1, ay2);
-  Rect& b = surface.dirty;
-  b = Rect{std::min(b.x0, int(xLo)), std::min(b.y0, int(yLo)), std::max(b.x1, int(xHi)),
-           std::max(b.y1, int(yHi))};
+  TraceMark(xLo, yLo, xHi, yHi);
   const auto c = static_cast<std::uint8_t>(color & 15);
   const std::int64_t nx = xHi - xLo, ny = yHi - yLo;
   std::uint8_t* p = surface.pixels.data();
@@ -425,9 +431,7 @@ inline void TraceVertical(TraceArea& a, int color, int x, int y1, int y2) {
     detail::TraceLineSlow(a, color, x, y1, x, y2);
     return;
   }
-  detail::Rect& b = detail::surface.dirty;
-  b = detail::Rect{std::min(b.x0, int(ax)), std::min(b.y0, int(yLo)), std::max(b.x1, int(ax)),
-                   std::max(b.y1, int(yHi))};
+  detail::TraceMark(ax, yLo, ax, yHi);
   detail::TraceColumn(detail::surface.pixels.data(), detail::surface.width, ax, yLo, yHi,
                       static_cast<std::uint8_t>(color & 15));
 }

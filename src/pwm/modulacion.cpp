@@ -63,15 +63,24 @@ void SUCEDE(int i) {
   ultima = i;
 }
 
+// How far k * sin(argumento) can lie from anchor a's k * sine (alcance is
+// |k|): a carrier farther than that from the anchor's is on the side the
+// anchor says.
+double MARGEN(const TANCLA& a, double argumento, double alcance) {
+  return alcance * (std::fabs(argumento - a.ARGUMENTO) * (1.0 + 1e-9) + HOLGURA);
+}
+
+// Whether a difference from the anchor's says the side: beyond the margin.
+bool DECIDE(double diferencia, double margen) { return diferencia > margen || diferencia < -margen; }
+
 // 1 when k * sin(argumento) lies surely below the carrier, 0 when surely
 // not, -1 when no anchor can tell. alcance is |k|, not 0.
 int POSANCLAS(double argumento, double k, double alcance, double portadora) {
   int i = sigue[ultima];
   for (int n = 0; n < NANCLAS; ++n) {
     const TANCLA& a = anclas[i];
-    const double margen = alcance * (std::fabs(argumento - a.ARGUMENTO) * (1.0 + 1e-9) + HOLGURA);
     const double diferencia = portadora - a.SENO * k;
-    if (diferencia > margen || diferencia < -margen) {
+    if (DECIDE(diferencia, MARGEN(a, argumento, alcance))) {
       SUCEDE(i);
       return diferencia > 0.0 ? 1 : 0;
     }
@@ -86,10 +95,10 @@ bool PARANCLAS(double argumento, double k, double alcance, double portadora, TPA
   int i = sigue[ultima];
   for (int n = 0; n < NANCLAS; ++n) {
     const TANCLA& a = anclas[i];
-    const double margen = alcance * (std::fabs(argumento - a.ARGUMENTO) * (1.0 + 1e-9) + HOLGURA);
+    const double margen = MARGEN(a, argumento, alcance);
     const double mas = portadora - a.SENO * k;
     const double menos = portadora - a.SENO * -k;
-    if ((mas > margen || mas < -margen) && (menos > margen || menos < -margen)) {
+    if (DECIDE(mas, margen) && DECIDE(menos, margen)) {
       SUCEDE(i);
       par = {menos > 0.0, mas > 0.0};
       return true;
@@ -99,9 +108,10 @@ bool PARANCLAS(double argumento, double k, double alcance, double portadora, TPA
   return false;
 }
 
-double SENO(double x, double periodo) {
-  return recientes(x, periodo, [](double x2, double p2) { return std::sin(ARGUMENTO(x2, p2)); });
-}
+// The sine itself, and the same through the sines asked for last.
+double SENODE(double x, double periodo) { return std::sin(ARGUMENTO(x, periodo)); }
+
+double SENO(double x, double periodo) { return recientes(x, periodo, SENODE); }
 
 }  // namespace
 
@@ -109,9 +119,7 @@ double REFERENCIA(double x, double periodo, double m) { return SENO(x, periodo) 
 
 double MENOSREFE(double x, double periodo, double m) { return SENO(x, periodo) * (-m); }
 
-double REFERENCIATRAZO(double x, double periodo, double m) {
-  return std::sin(ARGUMENTO(x, periodo)) * m;
-}
+double REFERENCIATRAZO(double x, double periodo, double m) { return SENODE(x, periodo) * m; }
 
 bool DEBAJO(double referencia, double x, double per_tri) {
   return referencia < PORTADORA(x, per_tri);

@@ -601,7 +601,7 @@ void FINTRAZOS() {
 bool HOLGURAFILA(int N, double Y, double& SUBIR, double& BAJAR, int32_t& FILA) {
     SUBIR = BAJAR = 0.0;
     if (!valido(N)) return false;
-    const TESCALA& e = vivos[N].escala.cambios == cambios ? vivos[N].escala : escalaDe(N, CANAL[N]);
+    const TESCALA& e = escalaDe(N, CANAL[N]);
     if (!e.valida) return false;
     const double fy = (e.Y2 - Y) * e.altoP / e.altoY;
     if (!(std::fabs(fy) <= LIM16)) return false;
