@@ -2,4 +2,4 @@
 #include "circuits/circuitos.h"
 #include "lanzador.h"
 
-int main() { return lanzador::PROGRAMA(circuitos::CIRCUITOS); }
+int main(int argc, char** argv) { return lanzador::PROGRAMA(circuitos::CIRCUITOS, argc, argv); }

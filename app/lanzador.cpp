@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "circuits/esqueleto.h"
 #include "engine/horrores.h"
 #include "enlace.h"
 #include "platform/descriptors.h"
@@ -112,15 +113,76 @@ forms::Form& CREARFORM1(const TABLACIRCUITOS& tabla) {
   return FORM1;
 }
 
-int PROGRAMA(const TABLACIRCUITOS& tabla) {
+namespace {
+
+// The lines of the usage, each looked up in the catalogue.
+constexpr const char* LINEASAYUDA[] = {
+    "Uso: korvel [--help]",
+    "Abre el lanzador: un bot\xA2n por circuito, el idioma y la paleta.",
+    "",
+    "Teclas en un circuito:",
+    "  letra may\xA3scula / min\xA3scula   sube / baja el control de esa letra",
+    "  + / -                         ritmo m\xA0s r\xA0pido / m\xA0s lento",
+    "  V                             cambia la paleta",
+    "  S                             sale del circuito (Retorno confirma)",
+    "  botones PAUSA, SALIR y emblema: pausa, salida y cr\x82" "ditos",
+    "",
+    "Variables de entorno:",
+    "  KORVEL_LANG=en|es      idioma (si no, el del locale: LC_ALL, LC_MESSAGES, LANG)",
+    "  KORVEL_PALETA=NOMBRE   paleta inicial",
+    "  KORVEL_SCREEN=AxB      tama\xA4o de la pantalla sin ventana (KORVEL_VIDEO=headless)",
+    "  KORVEL_LOG=ARCHIVO     registro de trazas (por omisi\xA2n korvel.log)",
+    "",
+    "Gu\xA1" "a de uso: docs/guia.md y docs/guide.md (en ingl\x82s) en las fuentes de Korvel.",
+};
+
+}  // namespace
+
+std::string AYUDA() {
+  std::string texto;
+  for (const char* linea : LINEASAYUDA) texto += horrores::CP850ToUTF8(textos::TR(linea)) + "\n";
+  return texto;
+}
+
+namespace {
+
+// The wait of the fatal report on the console: it also ends on a close
+// request on the program's windows, the launcher's included, and ends the
+// program at once when the display is lost.
+void ESPERARCONSOLA() {
+  if (wingraph::WaitForConsoleLine() == wingraph::ConsoleWait::DisplayLost)
+    horrores::PANTALLAPERDIDA();
+}
+
+}  // namespace
+
+int PROGRAMA(const TABLACIRCUITOS& tabla, int argc, char** argv) {
   // Before the trace log is opened, so it cannot take a closed descriptor's
   // number and receive the fatal report meant for standard output.
   descriptors::OpenClosedOnDevNull();
+  textos::FIJARIDIOMA(textos::IDIOMADELENTORNO());
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      const std::string ayuda = AYUDA();
+      const bool escrito = std::fwrite(ayuda.data(), 1, ayuda.size(), stdout) == ayuda.size();
+      return std::fflush(stdout) == 0 && escrito ? 0 : 1;
+    }
+    std::fprintf(stderr, "%s\n",
+                 horrores::CP850ToUTF8(textos::TR("korvel: opci\xA2n desconocida; vea korvel --help")).c_str());
+    std::fprintf(stderr, "  %s\n", a.c_str());
+    return 2;
+  }
   circuitos::INICIARMODULOS();
   paleta::DESDEENTORNO();
-  textos::FIJARIDIOMA(textos::IDIOMADELENTORNO());
-  // A link with a setting opens its circuit without the launcher.
-  if (enlace::SEGUIR(tabla)) return 0;
+#ifndef __EMSCRIPTEN__
+  // Leaving a circuit brings the launcher back (the page starts the program
+  // afresh instead).
+  esqueleto::VOLVER = true;
+  if (horrores::ESPERARENTER == horrores::LEERLINEA) horrores::ESPERARENTER = ESPERARCONSOLA;
+#endif
+  // A link with a setting opens its circuit before the launcher.
+  if (enlace::SEGUIR(tabla) && !esqueleto::VOLVER) return 0;
   forms::RequireDerivedFormResource = true;
   forms::Application::Initialize();
   CREARFORM1(tabla);

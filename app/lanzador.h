@@ -21,8 +21,13 @@ std::string BOTONPALETA();
 std::string BOTONIDIOMA();
 
 // The main program: module start-up, then the form and the application loop
-// until the form is closed (a circuit's end procedure ends the program
-// itself). Returns the exit code.
-int PROGRAMA(const TABLACIRCUITOS& tabla);
+// until the form is closed. Leaving a circuit comes back to the form, and
+// each circuit starts as in a fresh program. `--help` (or `-h`) prints the
+// usage instead and returns 0; any other argument is a usage error (2).
+// Returns the exit code.
+int PROGRAMA(const TABLACIRCUITOS& tabla, int argc = 1, char** argv = nullptr);
+
+// The usage `korvel --help` prints, in the language in force (UTF-8).
+std::string AYUDA();
 
 }  // namespace lanzador

@@ -369,7 +369,44 @@ void PESCA() {
   }
 }
 
+namespace {
+
+// Thrown by FIN when the run goes back to its caller: it unwinds the engine's
+// loop from wherever the exit was asked for, up to EJECUTAR.
+struct TSALIDA {};
+
+// Every panel variable of a circuit (controls and displays) as the circuit's
+// first run found it, by circuit number: a later run starts from them, as
+// the first run of a fresh program would.
+struct TINICIALES {
+  std::vector<double> REALES;
+  std::vector<int32_t> ENTEROS;
+};
+std::vector<std::pair<int, TINICIALES>> INICIALES;
+
+void VALORESINICIALES(const TCIRCUITO& c) {
+  for (auto& [numero, v] : INICIALES) {
+    if (numero != c.NUMERO) continue;
+    std::size_t r = 0, e = 0;
+    for (const TENTRADA& x : c.PANEL) {
+      if (x.VARREAL != nullptr) *x.VARREAL = v.REALES[r++];
+      if (x.VARENTERA != nullptr) *x.VARENTERA = v.ENTEROS[e++];
+    }
+    return;
+  }
+  TINICIALES v;
+  for (const TENTRADA& x : c.PANEL) {
+    if (x.VARREAL != nullptr) v.REALES.push_back(*x.VARREAL);
+    if (x.VARENTERA != nullptr) v.ENTEROS.push_back(*x.VARENTERA);
+  }
+  INICIALES.emplace_back(c.NUMERO, std::move(v));
+}
+
+}  // namespace
+
 void FIN() {
+  // At full speed the picture left on the screen is a whole sweep.
+  if (ucntrl::DIFERIR(FIN)) return;
   const int codigo = filusr::AVISARFIN();
   if (ACTIVO != nullptr && ACTIVO->ESPERAENTER) {
     // The entry's text names the Enter key: the user confirms on the console.
@@ -380,17 +417,30 @@ void FIN() {
     if (wingraph::GraphOpen()) {
       ucntrl::FIJARCARTEL(textos::TR(ESPERANDOENTER));
       ucntrl::WRITECARTEL();
+      ucntrl::MOSTRARTAL();
     }
     horrores::ESPERARENTER();
   }
   traxp::TERMINEGR();
   std::fflush(stdout);
+  if (VOLVER) throw TSALIDA{};
   std::exit(codigo);
 }
 
 void EJECUTAR(const TCIRCUITO& circuito) {
   ACTIVO = &circuito;
   detenido = false;
+  // Runs that come back to the launcher: what an earlier run in this process
+  // changed starts again from the program's start (the panel's variables,
+  // the engine's state, the oscillograph's channels and the panel's
+  // counters), so every run is the first run of a fresh program. Tools and
+  // tests that set a circuit's variables before running it keep them.
+  if (VOLVER) {
+    VALORESINICIALES(circuito);
+    variable::INITIALIZE();
+    traxp::INICIECANALES();
+    ucntrl::INITIALIZE();
+  }
 
   filusr::INSTALAR({.CIRT1 = circuito.CIRT1,
                     .CIRT2 = circuito.CIRT2,
@@ -406,11 +456,14 @@ void EJECUTAR(const TCIRCUITO& circuito) {
   ucntrl::USRROTULOS = ROTULOS;
   CREARPANEL(circuito);
 
-  simul2::PASEO();
+  try {
+    simul2::PASEO();
+    if (circuito.ESPERAENTER && !detenido) FIN();
+  } catch (const TSALIDA&) {
+    // FIN closed the window; the rest is this run's own to release.
+  }
   // The panel takes part in this run only; the next one sets it up afresh.
   filusr::DEJARDEOBSERVAR(ucntrl::OBSERVADOR);
-
-  if (circuito.ESPERAENTER && !detenido) FIN();
   DIBUJO.clear();
   SINDIBUJO.clear();
   LIBERARMEMORIAS(circuito);

@@ -273,10 +273,18 @@ inline const TCIRCUITO* ACTIVO = nullptr;
 // panel with its entries and calls PASEO.
 void EJECUTAR(const TCIRCUITO& circuito);
 
-// The common hooks every circuit installs.
+// The common hooks every circuit installs. FIN returns at once when the
+// panel puts the exit off until the sweep in progress is complete (see
+// ucntrl::DIFERIR); otherwise it ends the run: the whole program, or, with
+// VOLVER, the run alone, back to EJECUTAR's caller.
 void INICIO();
 void PESCA();
-[[noreturn]] void FIN();
+void FIN();
+
+// FIN ends the run instead of the program, and EJECUTAR returns to its
+// caller (the launcher, which offers the circuits again). Set by the
+// program before its first run; off for tools whose run is the process.
+inline bool VOLVER = false;
 
 // Runs the circuit's sweep-end blocks in table order (PESCA does, when T
 // reaches TFINAL). A clearing of a live channel whose trace area a later

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <thread>
 
 #include "engine/filusr.h"
@@ -232,8 +233,10 @@ std::string TCTRLPROCEDURE::LINEA() const { return TEXTO1; }
 
 // A button's key code is the character 0 and its row 0: no key ever operates it.
 TCTRLBOTON::TCTRLBOTON(std::int32_t NXX1, std::int32_t NYY1, std::int32_t NXX2, std::int32_t NYY2,
-                       const std::string& XTEXTO1, EXTPROC NXPROC)
-    : TCTRL('\0', 0, XTEXTO1, "", 0), XPROC(NXPROC), APRETADO(false), XX1(NXX1), YY1(NYY1), XX2(NXX2), YY2(NYY2) {
+                       const std::string& XTEXTO1, EXTPROC NXPROC, const bool* NSOSTENIDO,
+                       const std::string& XTEXTO2)
+    : TCTRL('\0', 0, XTEXTO1, XTEXTO2, 0), XPROC(NXPROC), APRETADO(false), SOSTENIDO(NSOSTENIDO),
+      XX1(NXX1), YY1(NYY1), XX2(NXX2), YY2(NYY2) {
   RENGLON = 0;
   int x2, y2;
   ZONA(FONDOX, FONDOY, x2, y2);
@@ -249,7 +252,8 @@ void TCTRLBOTON::ZONA(int& X1, int& Y1, int& X2, int& Y2) const {
   } else {
     wg::SetTextStyle(wg::ArialFont, wg::HorizDir, 2);
   }
-  const int ancho = wg::TextWidth(YY2 - YY1 > 34 ? DIBUS::EMBLEMA : TEXTO1);
+  const int ancho = YY2 - YY1 > 34 ? wg::TextWidth(DIBUS::EMBLEMA)
+                                    : std::max(wg::TextWidth(TEXTO1), wg::TextWidth(TEXTO2));
   const int alto = wg::TextHeight("H");
   // The outline runs from XX1 - 4; labels start at most 7 pixels right of XX1
   // and 6 below YY1, the raised emblem's white copy 1 pixel above it.
@@ -292,10 +296,12 @@ bool TCTRLBOTON::TOCADOXY(std::int32_t X, std::int32_t Y) { return XX1 - 4 < X &
 
 void TCTRLBOTON::PAINT() {
   if (!FONDO.empty()) wg::PutImage(FONDOX, FONDOY, FONDO.data(), wg::CopyPut);
-  if (APRETADO)
-    DIBUS::INSIGNIA_ON(XX1, YY1, TEXTO1, XX2 - XX1, YY2 - YY1);
+  const bool sostenido = SOSTENIDO != nullptr && *SOSTENIDO;
+  const std::string& texto = sostenido ? TEXTO2 : TEXTO1;
+  if (APRETADO || sostenido)
+    DIBUS::INSIGNIA_ON(XX1, YY1, texto, XX2 - XX1, YY2 - YY1);
   else
-    DIBUS::INSIGNIA(XX1, YY1, TEXTO1, XX2 - XX1, YY2 - YY1);
+    DIBUS::INSIGNIA(XX1, YY1, texto, XX2 - XX1, YY2 - YY1);
 }
 
 // ---- TCONTROLES ---------------------------------------------------------------------------
@@ -372,12 +378,26 @@ bool QUIETO = false;
 // Nothing has changed since a quiet pass, by the input's count `cambios`.
 inline bool NADANUEVO(std::uint32_t cambios) { return QUIETO && cambios == CAMBIOSQUIETO; }
 
-// The console's wait for Enter with the window open: a close request on the
-// window answers it as Enter does, and a lost display ends the program
-// instead of leaving it waiting for a console nobody may be watching.
+// The console's wait for Enter with the window open: Enter in the window or
+// a close request on it answers it as Enter does, and a lost display ends
+// the program instead of leaving it waiting for a console nobody may be
+// watching.
 void ESPERARRETORNO() {
+  MOSTRARTAL();
   if (wg::WaitForConsoleLine() == wg::ConsoleWait::DisplayLost) horrores::PANTALLAPERDIDA();
 }
+
+// The pause button, to repaint it when the pause begins or ends.
+TCTRLBOTON* BOTONPAUSA = nullptr;
+
+// What DIFERIR put off until the sweep is complete, and since when.
+EXTPROC DIFERIDA = nullptr;
+std::chrono::steady_clock::time_point DIFERIDADESDE;
+constexpr auto ESPERAMAXIMA = std::chrono::milliseconds(100);
+// Inside the panel's polling of a run's step, where DIFERIR may wait for
+// the sweep's end; and inside the sweep's end itself, where it must not.
+bool SONDEANDO = false;
+bool ENFINDEBARRIDO = false;
 }  // namespace
 
 void FIJARCARTEL(const std::string& TEXTO) { CARTEL = TEXTO; }
@@ -387,6 +407,8 @@ void FIJARCARTEL(const std::string& TEXTO) { CARTEL = TEXTO; }
 
 void INITIALIZE() {
   PAUSA = false;
+  PAUSAPEDIDA = false;
+  DIFERIDA = nullptr;
   CONTADOR = 0;
   TICSVISUALIZACION = 50;
   XX = 100;
@@ -415,7 +437,11 @@ void INIT() {
   const int W = wg::GetMaxX();
   const int H = wg::GetMaxY();
   INSERT(new TCTRLBOTON(W - 138, 14, W - 18, 56, "", CREDITOS));
-  INSERT(new TCTRLBOTON(W - 138, H - 100, W - 78, H - 88, " PAUSA", PPAUSA));
+  PAUSA = false;
+  PAUSAPEDIDA = false;
+  DIFERIDA = nullptr;
+  BOTONPAUSA = new TCTRLBOTON(W - 138, H - 100, W - 78, H - 88, " PAUSA", PPAUSA, &PAUSA, "PAUSADO");
+  INSERT(BOTONPAUSA);
   INSERT(new TCTRLBOTON(W - 69, H - 100, W - 15, H - 88, " SALIR", filusr::GANCHOS.FIN));
 }
 
@@ -500,22 +526,74 @@ void PASADALARGA(char& ULTIMA) {
   DERECHA = DER;
 }
 
-// One polling pass and, when it paused the run, the passes until the pause
-// ends.
-void PASADAS(char& ULTIMA) {
-  PASADA(ULTIMA);
-  // Paused: the passes repeat without sleeping; the platform thread presents
-  // the window on its own, and yielding lets it take the drawing lock.
+// Paused: the passes repeat without sleeping until the pause ends; the
+// platform thread presents the window on its own, and yielding lets it take
+// the drawing lock. The window shows the screen as it stands, the pressed
+// pause button with it.
+void PAUSAR(char& ULTIMA) {
+  MOSTRARTAL();
+  if (BOTONPAUSA != nullptr) BOTONPAUSA->PAINT();
   while (PAUSA) {
     std::this_thread::yield();
     PASADA(ULTIMA);
   }
+  if (BOTONPAUSA != nullptr) BOTONPAUSA->PAINT();
+  ritmo::FIJAR(ritmo::ACTUAL());
+}
+
+// One polling pass and, when it paused the run, the passes until the pause
+// ends.
+void PASADAS(char& ULTIMA) {
+  PASADA(ULTIMA);
+  if (PAUSA) PAUSAR(ULTIMA);
+}
+
+// The pause's start, when it waited for the sweep's end.
+void COMENZARPAUSA() { PAUSA = true; }
+
+// Runs what DIFERIR put off, once.
+void DIFERIDAAHORA() {
+  const EXTPROC accion = DIFERIDA;
+  DIFERIDA = nullptr;
+  if (accion != nullptr) accion();
 }
 
 }  // namespace
 
+bool DIFERIR(EXTPROC ACCION) {
+  if (!SONDEANDO || ENFINDEBARRIDO || PAUSA || headless::Active() ||
+      wg::GetPresentation() != wg::Presentation::WholePictures)
+    return false;
+  // The exit outranks a pause asked for in the same sweep.
+  if (DIFERIDA == nullptr || ACCION != COMENZARPAUSA) DIFERIDA = ACCION;
+  DIFERIDADESDE = std::chrono::steady_clock::now();
+  return true;
+}
+
+void MOSTRARTAL() { wg::SetPresentation(wg::Presentation::Continuous); }
+
+void UCNTRLBARRIDO() {
+  if (DIFERIDA == nullptr) return;
+  ENFINDEBARRIDO = true;
+  // The exit ends the run from here (it does not come back); the pause
+  // holds the complete sweep on the screen until it ends.
+  struct TFIN {
+    ~TFIN() { ENFINDEBARRIDO = false; }
+  } fin;
+  DIFERIDAAHORA();
+  if (PAUSA) {
+    char ULTIMA = SINTECLA;
+    PAUSAR(ULTIMA);
+  }
+}
+
 void UCNTRLPESCA() {
   PAUSA = false;
+  // A slow sweep does not hold a pause or an exit back for long.
+  if (DIFERIDA != nullptr && std::chrono::steady_clock::now() - DIFERIDADESDE > ESPERAMAXIMA) {
+    SONDEANDO = false;
+    DIFERIDAAHORA();
+  }
   // Nearly every step: no display due, no pass hook, the input unchanged
   // since a quiet pass, and no window whose pace to keep. The same as the
   // quiet pass below, without the call.
@@ -524,6 +602,10 @@ void UCNTRLPESCA() {
     return;
   }
   char ULTIMA = SINTECLA;
+  struct TSONDEO {
+    TSONDEO() { SONDEANDO = true; }
+    ~TSONDEO() { SONDEANDO = false; }
+  } sondeo;
   PASADAS(ULTIMA);
   // Without a window there is no beam to watch: a headless run (korvel-batch,
   // tests) keeps its full speed whatever pace keys it is given. At a slow
@@ -543,6 +625,7 @@ void CAMBIARPALETA() {
 
 void PPAUSA() {
   wg::Sound(1000, 40);
+  if (!PAUSA && DIFERIR(COMENZARPAUSA)) return;
   PAUSA = !PAUSA;
 }
 

@@ -135,11 +135,14 @@ class TCTRLPROCEDURE : public TCTRL {
 };
 
 // A push button, raised or pressed (APRETADO); runs XPROC on a left click over it.
-// Its face is drawn raised when it is created.
+// Its face is drawn raised when it is created. A button that stands for a
+// state (the pause) is given SOSTENIDO: while *SOSTENIDO holds, its face
+// stays pressed and shows XTEXTO2 instead of XTEXTO1.
 class TCTRLBOTON : public TCTRL {
  public:
   TCTRLBOTON(std::int32_t NXX1, std::int32_t NYY1, std::int32_t NXX2, std::int32_t NYY2,
-             const std::string& XTEXTO1, EXTPROC NXPROC);
+             const std::string& XTEXTO1, EXTPROC NXPROC, const bool* NSOSTENIDO = nullptr,
+             const std::string& XTEXTO2 = "");
   void ACTUARONMOUSE(TMOUSEEVENT MOUSEEVENT) override;
   void WRITETXT(const std::string& TEXTO) override;
   bool TOCADOXY(std::int32_t X, std::int32_t Y) override;
@@ -147,6 +150,7 @@ class TCTRLBOTON : public TCTRL {
 
   EXTPROC XPROC;
   bool APRETADO;
+  const bool* SOSTENIDO;
   std::int32_t XX1;
   std::int32_t YY1;
   std::int32_t XX2;
@@ -206,6 +210,9 @@ inline EXTPROC USRROTULOS = nullptr;
 // any) went to the controls and before the mouse is read; null for none.
 inline EXTPROC ALPASAR = nullptr;
 inline bool PAUSA = false;
+// A pause or an exit asked for at full speed waits for the sweep in progress
+// (see DIFERIR).
+inline bool PAUSAPEDIDA = false;
 inline std::int32_t CONTADOR = 0;
 inline std::int32_t TICSVISUALIZACION = 50;
 inline std::uint16_t XX = 100;
@@ -235,10 +242,27 @@ void UCNTRLINICIO();  // after the circuit's start-up: paints the panel
 // (horrores::PANTALLAPERDIDA).
 void UCNTRLPESCA();
 
+// At the moment a sweep is complete (the traces at the right edge, before
+// the sweep end clears them): a pause or exit put off until now happens here.
+void UCNTRLBARRIDO();
+
 // The panel as a run's observer: UCNTRLINICIO after the circuit's INICIO,
-// UCNTRLPESCA after its PESCA.
+// UCNTRLPESCA after its PESCA, UCNTRLBARRIDO when a sweep is complete.
 inline constexpr filusr::TOBSERVADOR OBSERVADOR{.DESPUESDEINICIO = UCNTRLINICIO,
-                                               .DESPUESDEPESCA = UCNTRLPESCA};
+                                               .DESPUESDEPESCA = UCNTRLPESCA,
+                                               .BARRIDOCOMPLETO = UCNTRLBARRIDO};
+
+// At full speed the window shows whole sweeps only, so a pause or an exit
+// taken in the middle of one would freeze a half-drawn picture. DIFERIR puts
+// ACCION off until the sweep in progress is complete, or until a tenth of a
+// second has gone by (a slow sweep), whichever comes first; true when it did.
+// False (do it now) at a set pace, where the beam is meant to stop where it
+// is, while paused, at the sweep's end itself, outside a run's polling and
+// without a window.
+bool DIFERIR(EXTPROC ACCION);
+// The window shows the screen as it stands from now on (a pause, a wait for
+// Enter), until the pace sets its own presentation again.
+void MOSTRARTAL();
 
 // The palette key (paleta::TECLA, either case): the next palette, the panel
 // painted again in it, and USRROTULOS.

@@ -99,6 +99,7 @@ class Platform {
   bool Running() const { return running_ && !lost_; }
   bool Lost() const { return lost_; }
   long CloseRequests() const { return closeRequests_; }
+  long Enters() const { return enters_; }
   int WakeFd() const { return wakePipe_[0]; }
 
   // Runs `work` on the platform thread and waits for it; false when the
@@ -470,6 +471,12 @@ class Platform {
         headless::Key key;
         if (Extended(e.key.keysym.sym, key)) {
           input::PushKey(key, m);
+          // Enter in the window answers a wait for Enter on the console,
+          // which the full-screen window may hide.
+          if (key == headless::Key::Enter) {
+            ++enters_;
+            Wake();
+          }
         } else if ((m & headless::ModCtrl) && !(m & headless::ModAlt) &&
                    e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z) {
           // Control letters give no text; they are the control codes 1..26.
@@ -564,7 +571,13 @@ class Platform {
       }
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-          if (!busy) forms::Application::Terminate();
+          // While a circuit or a report holds the main thread, the close
+          // also ends any wait for Enter, so the program can end as asked.
+          forms::Application::Terminate();
+          if (busy) {
+            ++closeRequests_;
+            Wake();
+          }
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
           form.dirty = true;
         }
@@ -596,6 +609,7 @@ class Platform {
   std::atomic<bool> quit_{false};
   std::atomic<bool> lost_{false};
   std::atomic<long> closeRequests_{0};
+  std::atomic<long> enters_{0};
   int wakePipe_[2] = {-1, -1};
   // Guards finished_ and every Call's completion; its condition also wakes on
   // a lost display.
@@ -740,10 +754,12 @@ bool DisplayLost() { return P().Lost(); }
 ConsoleWait WaitForConsoleLine() {
   Platform& p = P();
   const long closes = p.CloseRequests();
+  const long enters = p.Enters();
   const int wake = p.WakeFd();  // -1 without a platform thread: poll skips it
   for (;;) {
     if (p.Lost()) return ConsoleWait::DisplayLost;
     if (p.CloseRequests() != closes) return ConsoleWait::CloseRequest;
+    if (p.Enters() != enters) return ConsoleWait::Line;
     pollfd f[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
     if (poll(f, 2, -1) < 0) {
       if (errno == EINTR) continue;

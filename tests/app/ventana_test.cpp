@@ -8,12 +8,15 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "circuits/circuitos.h"
+#include "scope/paleta.h"
+#include "scope/traxp.h"
 #include "proceso.h"
 #include "xclient.h"
 #include "xwd.h"
@@ -82,7 +85,8 @@ class Ventana : public ::testing::Test {
   // launcher is the one 385 pixels wide.
   std::string BUSCARVENTANA(bool lanzador, double segundos = 180.0) const {
     const auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
-    while (std::chrono::steady_clock::now() < fin) {
+    // At least one look, however short the time given.
+    for (bool primera = true; primera || std::chrono::steady_clock::now() < fin; primera = false) {
       const proceso::TRESULTADO r =
           X({"xdotool", "search", "--onlyvisible", "--name", "^Korvel$"});
       std::size_t desde = 0;
@@ -231,6 +235,32 @@ class Ventana : public ::testing::Test {
     return im;
   }
 
+  // Seconds until the graphics window is gone and the launcher stands
+  // alone again, or a negative number when that takes longer than `segundos`.
+  double VUELTA(double segundos = 60.0) const {
+    const auto desde = std::chrono::steady_clock::now();
+    const auto fin = desde + std::chrono::duration<double>(segundos);
+    while (std::chrono::steady_clock::now() < fin) {
+      if (BUSCARVENTANA(false, 0.0).empty() && !BUSCARVENTANA(true, 0.0).empty())
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - desde).count();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1.0;
+  }
+
+  // The circuit has been left: the launcher is back, and a close request on
+  // it ends the program with exit code 0.
+  void VOLVERYCERRAR(proceso::TPROCESO& p, const std::string& como) const {
+    ASSERT_GE(VUELTA(), 0.0) << como << " did not bring the launcher back\n"
+                             << (p.LEER(), p.SALIDA + p.ERRORES) << VENTANAS();
+    EXPECT_TRUE(p.VIVO()) << "leaving the circuit ended the program";
+    const std::string lanzador = BUSCARVENTANA(true);
+    ASSERT_NE(lanzador, "");
+    ASSERT_TRUE(SendCloseRequest(pantalla_, std::stoul(lanzador)));
+    ASSERT_TRUE(p.ESPERAR(120.0)) << "a close request on the launcher did not end the program";
+    EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
+  }
+
   static inline std::unique_ptr<proceso::TPROCESO> servidor_;
   static inline std::string comun_;  // the display of servidor_
   std::string pantalla_;             // the display this test uses
@@ -312,8 +342,7 @@ TEST_F(Ventana, Circuit01DrawsFramesPanelAndMovingTracesAndEndsWithKeyS) {
 
 
   TECLEAR(grafica, "S");
-  ASSERT_TRUE(p.ESPERAR(120.0)) << "key S did not end circuit 01";
-  EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
+  VOLVERYCERRAR(p, "key S");
 }
 
 // At full speed every screenshot shows whole sweeps; at 1/100 of real time
@@ -382,8 +411,7 @@ TEST_F(Ventana, Circuit01ShowsWholeSweepsAndTheBeamAtAPace) {
                       << x << ")\n" << (p.LEER(), p.ERRORES);
   CLIC(grafica, ANCHO - 1 - 108, ALTO - 1 - 94);
   TECLEAR(grafica, "S");
-  ASSERT_TRUE(p.ESPERAR(120.0)) << "key S did not end circuit 01";
-  EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
+  VOLVERYCERRAR(p, "key S");
   EXPECT_EQ(p.ERRORES.find("ALSA"), std::string::npos) << p.ERRORES;
 }
 
@@ -457,8 +485,7 @@ TEST_F(Ventana, AtThe100thPaceEveryQuickKeyAndClickArrives) {
      std::to_string(ALTO - 1 - 94)});
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   X({"xdotool", "click", "1"});
-  ASSERT_TRUE(p.ESPERAR(60.0)) << "the click on SALIR was not seen";
-  EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
+  VOLVERYCERRAR(p, "the click on SALIR");
 }
 
 // The launcher answers the keyboard: twelve Tabs go round the ten circuit
@@ -478,8 +505,8 @@ TEST_F(Ventana, LauncherTabAndEnterRunCircuit01) {
   ASSERT_NE(grafica, "") << p.SALIDA << p.ERRORES << VENTANAS();
   ESPERARPANEL();
   TECLEAR(grafica, "S");
-  ASSERT_TRUE(p.ESPERAR(120.0)) << "not circuit 01: S did not end it at once";
-  EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
+  // Circuit 01 leaves at once, without a wait for Enter.
+  VOLVERYCERRAR(p, "S in circuit 01");
 }
 
 TEST_F(Ventana, Circuit02WaitsForEnterAfterKeyS) {
@@ -495,10 +522,9 @@ TEST_F(Ventana, Circuit02WaitsForEnterAfterKeyS) {
       [](const xwd::TIMAGEN& i) { return CONTAR(i, 760, ALTO - 75, 842, ALTO - 45, AMARILLO) > 10; },
       30.0);
   EXPECT_GT(CONTAR(im, 760, ALTO - 75, 842, ALTO - 45, AMARILLO), 10);
-  EXPECT_FALSE(p.ESPERAR(1.0)) << "circuit 02 ended without Enter on the console";
+  EXPECT_GT(BUSCARVENTANA(false, 0.0).size(), 0u) << "circuit 02 ended without Enter";
   p.ESCRIBIR("\n");
-  ASSERT_TRUE(p.ESPERAR(120.0));
-  EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
+  VOLVERYCERRAR(p, "Enter on the console");
 }
 
 TEST_F(Ventana, Circuit02ExitButtonDoesWhatKeySDoes) {
@@ -508,10 +534,10 @@ TEST_F(Ventana, Circuit02ExitButtonDoesWhatKeySDoes) {
   ESPERARPANEL();
   // " SALIR": GetMaxX - 69 .. GetMaxX - 15, GetMaxY - 100 .. GetMaxY - 88.
   CLIC(grafica, ANCHO - 1 - 42, ALTO - 1 - 94);
-  EXPECT_FALSE(p.ESPERAR(3.0)) << "circuit 02 ended without Enter on the console";
+  EXPECT_TRUE(p.ESPERARSALIDA("Pulse Retorno para salir\n", 60.0)) << "the exit button did not reach FIN";
+  EXPECT_GT(BUSCARVENTANA(false, 0.0).size(), 0u) << "circuit 02 ended without Enter";
   p.ESCRIBIR("\n");
-  ASSERT_TRUE(p.ESPERAR(120.0)) << "the exit button did not reach FIN";
-  EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
+  VOLVERYCERRAR(p, "the exit button and Enter");
 }
 
 TEST_F(Ventana, Circuit09DrawsRedAndGreenInEveryFrameAndEndsWithSThenEnter) {
@@ -548,25 +574,149 @@ TEST_F(Ventana, Circuit09DrawsRedAndGreenInEveryFrameAndEndsWithSThenEnter) {
 
   TECLEAR(grafica, "S");
   p.ESCRIBIR("\n");
-  ASSERT_TRUE(p.ESPERAR(120.0)) << "S and Enter did not end circuit 09";
-  EXPECT_EQ(p.CODIGO, 0) << p.SALIDA << p.ERRORES;
+  VOLVERYCERRAR(p, "S and Enter");
 }
 
+// The report waits for Enter on the console; the launcher, the one window
+// left, ends the wait with a close request too.
 TEST_F(Ventana, FatalErrorReportReachesStandardOutput) {
+  for (const bool cierre : {false, true}) {
+    SCOPED_TRACE(cierre ? "close request on the launcher" : "Enter on the console");
+    proceso::TPROCESO p;
+    ASSERT_TRUE(p.INICIAR({KORVEL_FALLO_BIN}, ENTORNO(), *dir_));
+    const std::string lanzador = BUSCARVENTANA(true);
+    ASSERT_NE(lanzador, "") << p.SALIDA << p.ERRORES;
+    const std::string informe =
+        "Horror! $#@$#%^&*&^%\n\nlib_basi.vg, bucle de generadores de voltaje\n"
+        "... ENTER para finalizar\n";
+    // "Sim01" runs an impossible network here.
+    ASSERT_TRUE(PULSARHASTA(48, 96, [&] { return p.ESPERARSALIDA(informe, 10.0); }))
+        << p.SALIDA << p.ERRORES;
+    EXPECT_FALSE(p.ESPERAR(0.5)) << "the report did not wait";
+    if (cierre) {
+      ASSERT_TRUE(SendCloseRequest(pantalla_, std::stoul(BUSCARVENTANA(true))));
+    } else {
+      p.ESCRIBIR("\n");
+    }
+    ASSERT_TRUE(p.ESPERAR(120.0));
+    EXPECT_EQ(p.CODIGO, 1) << p.ERRORES;
+  }
+}
+
+// At full speed the window shows whole sweeps, and a pause keeps one on the
+// screen: ten pauses at random moments of circuit 04 each leave its traces
+// across (nearly) the whole width of both time frames, and the pause button
+// reads the paused state.
+TEST_F(Ventana, PauseAtFullSpeedHoldsAWholeSweep) {
+#ifdef __SANITIZE_ADDRESS__
+  // A pause waits at most a tenth of a second for the sweep's end; under the
+  // address sanitizer on a loaded machine a sweep can outlast it. The
+  // release build's run is the one that measures this.
+  GTEST_SKIP() << "presentation timing: release build only";
+#endif
+  const auto rgb = [](int color) {
+    const wingraph::RGB c = paleta::COLOR(paleta::ACTUAL(), paleta::TINTA(color));
+    return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+  };
+  // Circuit 04: Idc in the default trace colour on top, Iac and the
+  // reference in red below.
+  const std::uint32_t arriba = rgb(traxp::AZUL);
+  const std::uint32_t abajo = rgb(traxp::ROJO);
+  // The share of a trace area's columns with a pixel of the colour off the
+  // grid's rows.
+  const auto cubierto = [](const xwd::TIMAGEN& im, const int* a, std::uint32_t color) {
+    int columnas = 0;
+    for (int x = a[0] + 1; x < a[2]; ++x) {
+      bool hay = false;
+      for (int y = a[1] + 1; y < a[3] && !hay; ++y) {
+        bool rejilla = false;
+        for (int k = 1; k < 10; ++k) rejilla |= y == a[1] + int(k * (a[3] - a[1]) / 10.0);
+        hay = !rejilla && im.EN(x, y) == color;
+      }
+      columnas += hay;
+    }
+    return double(columnas) / (a[2] - a[0] - 1);
+  };
+  const auto cuadrado = [&] {
+    const xwd::TIMAGEN im = CAPTURA();
+    std::vector<std::uint32_t> v;
+    for (int y = 0; y < ALTO && im.ANCHO == ANCHO; ++y)
+      for (int x = 0; x < ALTO; ++x) v.push_back(im.EN(x, y));
+    return v;
+  };
+  // The pause button and its label.
+  const auto boton = [](const xwd::TIMAGEN& im) {
+    std::vector<std::uint32_t> v;
+    for (int y = ALTO - 1 - 104; y <= ALTO - 1 - 80; ++y)
+      for (int x = ANCHO - 1 - 142; x <= ANCHO - 1 - 76; ++x) v.push_back(im.EN(x, y));
+    return v;
+  };
+
   proceso::TPROCESO p;
-  ASSERT_TRUE(p.INICIAR({KORVEL_FALLO_BIN}, ENTORNO(), *dir_));
-  const std::string lanzador = BUSCARVENTANA(true);
-  ASSERT_NE(lanzador, "") << p.SALIDA << p.ERRORES;
-  const std::string informe =
-      "Horror! $#@$#%^&*&^%\n\nlib_basi.vg, bucle de generadores de voltaje\n"
-      "... ENTER para finalizar\n";
-  // "Sim01" runs an impossible network here.
-  ASSERT_TRUE(PULSARHASTA(48, 96, [&] { return p.ESPERARSALIDA(informe, 10.0); }))
-      << p.SALIDA << p.ERRORES;
-  EXPECT_TRUE(p.VIVO());  // waiting for Enter
-  p.ESCRIBIR("\n");
-  ASSERT_TRUE(p.ESPERAR(120.0));
-  EXPECT_EQ(p.CODIGO, 1) << p.ERRORES;
+  const std::string grafica = ARRANCAR(p, KORVEL_BIN, 48, 192);
+  ASSERT_NE(grafica, "");
+  const xwd::TIMAGEN andando = ESPERARPANEL();
+  ASSERT_EQ(andando.ANCHO, ANCHO);
+  std::mt19937 azar(20261215);
+  std::uniform_int_distribution<int> espera(100, 900);
+  for (int pausa = 0; pausa < 10; ++pausa) {
+    SCOPED_TRACE("pause " + std::to_string(pausa));
+    std::this_thread::sleep_for(std::chrono::milliseconds(espera(azar)));
+    // Paused: two screenshots 300 ms apart agree in the oscillograph's
+    // square. A click that falls between two polling passes is not seen.
+    bool quieto = false;
+    for (int clic = 0; clic < 3 && !quieto; ++clic) {
+      CLIC(grafica, ANCHO - 1 - 108, ALTO - 1 - 94);
+      for (int i = 0; i < 10 && !quieto; ++i) {
+        const std::vector<std::uint32_t> a = cuadrado();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        quieto = !a.empty() && a == cuadrado();
+      }
+    }
+    ASSERT_TRUE(quieto) << "the pause button did not pause the run";
+    const xwd::TIMAGEN im = CAPTURA();
+    EXPECT_GE(cubierto(im, AREA0, arriba), 0.95);
+    EXPECT_GE(cubierto(im, AREA1, abajo), 0.95);
+    EXPECT_NE(boton(im), boton(andando)) << "the pause button looks as it does running";
+    // Going on: the button looks as it does running. (Circuit 04 has no
+    // states, so every whole sweep draws the same square.)
+    bool sigue = false;
+    for (int clic = 0; clic < 3 && !sigue; ++clic) {
+      CLIC(grafica, ANCHO - 1 - 108, ALTO - 1 - 94);
+      for (int i = 0; i < 10 && !sigue; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sigue = boton(CAPTURA()) == boton(andando);
+      }
+    }
+    ASSERT_TRUE(sigue) << "the pause button did not end the pause";
+  }
+  TECLEAR(grafica, "s");
+  ASSERT_TRUE(p.ESPERARSALIDA("Pulse Retorno para salir\n", 60.0)) << p.SALIDA;
+  TECLEAR(grafica, "Return");
+  VOLVERYCERRAR(p, "S and Return in the window");
+}
+
+// The way out and back: S, then Return typed in the graphics window (the
+// console behind it is never needed), brings the launcher back, and the next
+// circuit runs from it. Circuit 04 has no states, circuit 10 a filter.
+TEST_F(Ventana, ReturnInTheWindowLeavesForTheLauncherAndTheNextCircuitRuns) {
+  proceso::TPROCESO p;
+  ASSERT_TRUE(p.INICIAR({KORVEL_BIN}, ENTORNO(), *dir_));
+  ASSERT_NE(BUSCARVENTANA(true), "") << p.SALIDA << p.ERRORES;
+  for (const auto& [bx, by] : {std::pair{48, 192}, std::pair{240, 128}}) {
+    const std::string grafica = PULSAR(bx, by);
+    ASSERT_NE(grafica, "") << p.SALIDA << p.ERRORES << VENTANAS();
+    ASSERT_EQ(ESPERARPANEL().ANCHO, ANCHO);
+    TECLEAR(grafica, "s");
+    ASSERT_TRUE(p.ESPERARSALIDA("Pulse Retorno para salir\n", 60.0)) << p.SALIDA;
+    p.SALIDA.clear();
+    TECLEAR(grafica, "Return");
+    const double segundos = VUELTA();
+    std::cout << "[ launcher back ] " << segundos << " s after Return\n";
+    ASSERT_GE(segundos, 0.0) << "Return in the window did not leave the circuit\n"
+                             << p.SALIDA << p.ERRORES << VENTANAS();
+  }
+  VOLVERYCERRAR(p, "the second circuit's exit");
 }
 
 // ---- the end of the program: close request, window killed, X server stopped ----
@@ -669,10 +819,11 @@ class Cierre : public Ventana, public ::testing::WithParamInterface<TCASO> {
   std::unique_ptr<proceso::TPROCESO> propio_;
 };
 
-// Every case ends by itself, with 0 after a close request (the circuit's own
-// exit; circuit 10's asks for Enter first unless it is already waiting for
-// it, and a close request answers that wait) and with 1 and one line on
-// standard error when the display is gone; never with a sanitizer's report.
+// Every case ends in order: a close request on a circuit leaves it as its
+// exit does (circuit 10's asks for Enter first unless it is already waiting
+// for it, and a close request answers that wait) and the launcher's ends the
+// program with 0; a display that is gone ends it with 1 and one line on
+// standard error; never with a sanitizer's report.
 TEST_P(Cierre, EndsInOrder) {
   const TCASO c = GetParam();
   proceso::TPROCESO p;
@@ -701,8 +852,14 @@ TEST_P(Cierre, EndsInOrder) {
   }
   if (c.SUCESO == EVENTO::CIERRE && c.CIRCUITO == 10 && c.EN != ESTADO::ESPERAENTER) {
     EXPECT_TRUE(p.ESPERARSALIDA("Pulse Retorno para salir\n", 60.0)) << p.SALIDA << p.ERRORES;
-    EXPECT_FALSE(p.ESPERAR(1.0)) << "circuit 10 ended without Enter on the console";
+    EXPECT_GT(BUSCARVENTANA(false, 0.0).size(), 0u) << "circuit 10 ended without Enter";
     p.ESCRIBIR("\n");
+  }
+  // A close request leaves the circuit for the launcher; one on the
+  // launcher ends the program.
+  if (c.SUCESO == EVENTO::CIERRE && c.CIRCUITO != 0) {
+    VOLVERYCERRAR(p, "the close request");
+    return;
   }
   ASSERT_TRUE(p.ESPERAR(120.0)) << "still running after the event\n" << p.SALIDA << p.ERRORES;
   std::cout << "[ exit code ] " << NOMBRECASO({c, 0}) << ": " << p.CODIGO << "\n";
