@@ -540,6 +540,13 @@ void ClearDevice() {
 
 // ---- text ---------------------------------------------------------------------------
 
+std::vector<std::string> TextsOnSurface() {
+  const auto guard = detail::Lock();
+  std::vector<std::string> texts;
+  for (const WrittenText& t : written) texts.push_back(t.text);
+  return texts;
+}
+
 void OutTextXY(int x, int y, const std::string& textCp850) {
   if (nullDrawing.load(std::memory_order_relaxed)) return;
   const std::string bytes = text::Cp850ToWindows1252(textCp850, MaxTextLength);
