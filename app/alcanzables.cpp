@@ -5,6 +5,7 @@
 #include "circuits/circuitos.h"
 #include "panel/ajuste.h"
 #include "panel/ucntrl.h"
+#include "platform/textos.h"
 
 namespace alcanzables {
 
@@ -20,7 +21,7 @@ bool TECLASPARAVALOR(const ucntrl::TCTRL& control, double valor, int& teclas, st
   a.REAL = dynamic_cast<ucntrl::TCTRLNREALINC*>(a.CONTROL);
   a.ENTERO = dynamic_cast<ucntrl::TCTRLNENTERO*>(a.CONTROL);
   if ((a.REAL == nullptr && a.ENTERO == nullptr) || dynamic_cast<ucntrl::TDSPLYNREAL*>(a.CONTROL)) {
-    error = "not a panel parameter";
+    error = textos::TRUTF8("no es un par\xA0metro del panel");
     return false;
   }
   teclas = 0;
@@ -51,12 +52,14 @@ std::string FIJARCONTROLES(const std::vector<argumentos::TFIJAR>& fijar,
     }
     // A table and a chart with nothing in them would look like a result.
     if (!hayDisplays) {
-      return opcion + ": circuit " + circuitos::ETIQUETA(circuito) +
-             " has no displays to tabulate or chart";
+      return textos::TRF("%s: el circuito %s no tiene indicadores que tabular ni dibujar",
+                         {opcion, circuitos::ETIQUETA(circuito)});
     }
     if (!BUSCARAJUSTABLE(variar->LETRA, opcion, a, error)) return error;
     for (double v : variar->VALORES) {
-      if (!TECLASPARA(a, v, opcion + " (value " + NUMERO(v) + ")", teclas, error)) return error;
+      if (!TECLASPARA(a, v, textos::TRF("%s (valor %s)", {opcion, NUMERO(v)}), teclas, error)) {
+        return error;
+      }
     }
     if (variado != nullptr) {
       if (!TECLASPARA(a, *variado, opcion, teclas, error)) return error;

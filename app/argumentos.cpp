@@ -1,6 +1,5 @@
 #include "argumentos.h"
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -147,8 +146,9 @@ std::string USO() {
          "                 row per value with every parameter and display)\n"
          "  --no-draw      time the simulation without drawing (not with --png)\n"
          "  --paleta P     the colours: propia (default) or proyector\n"
-         "  --lang L       the language of the screen and the report's control and display\n"
-         "                 lines: es (default) or en; memory and option names stay\n"
+         "  --lang L       the language of the screen, the chart, the warnings and the\n"
+         "                 report's control and display lines: es or en (default:\n"
+         "                 KORVEL_LANG, else es); memory and option names stay\n"
          "  --help, -h     this text\n";
 }
 
@@ -220,14 +220,12 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
       }
       o.PALETA = argumentos[i];
     } else if (a == "--lang") {
-      const std::vector<std::string> idiomas = textos::IDIOMAS();
-      if (std::find(idiomas.begin(), idiomas.end(), argumentos[++i]) == idiomas.end()) {
-        std::string lista;
-        for (const std::string& c : idiomas) lista += (lista.empty() ? "" : ", ") + c;
-        error = "--lang takes one of " + lista + ", not '" + argumentos[i] + "'";
-        return false;
+      o.IDIOMA = textos::CODIGODE(argumentos[++i]);
+      o.IDIOMADADO = true;
+      if (o.IDIOMA.empty()) {
+        o.IDIOMA = textos::ESPANOL;
+        o.AVISOIDIOMA = textos::AVISOIDIOMA("--lang", argumentos[i]);
       }
-      o.IDIOMA = argumentos[i];
     } else if (a == "--steady") {
       o.ESTABLE = true;
     } else if (a == "--help" || a == "-h") {

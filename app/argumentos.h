@@ -38,9 +38,13 @@ struct OPCIONES {
   // --paleta: the palette's name as paleta takes it; empty: KORVEL_PALETA or
   // the program's own.
   std::string PALETA;
-  // --lang: the language of the report's labels and of the screen ("es", the
-  // default, or one with a catalogue in po/).
+  // --lang: the language of the screen and of every message ("es", the
+  // default, or one with a catalogue in po/), taken in any form
+  // textos::CODIGODE reads; without it, KORVEL_LANG decides (not the locale).
   std::string IDIOMA = "es";
+  bool IDIOMADADO = false;
+  // --lang named a language without a catalogue: what to say (Spanish is used).
+  std::string AVISOIDIOMA;
   // --steady: the circuit starts in its periodic steady state (a --vary
   // always starts every value there).
   bool ESTABLE = false;

@@ -18,24 +18,29 @@ namespace {
 TENLACE activo;
 bool tecleado = false;
 
+// The paces as the panel shows them in the language in force.
 std::string RITMOS() {
   std::string lista;
   for (int r = 0; r < ritmo::NRITMOS; ++r) {
-    lista += (r == 0 ? "" : ", ") + horrores::CP850ToUTF8(ritmo::NOMBRE(static_cast<ritmo::TRITMO>(r)));
+    lista += (r == 0 ? "" : ", ") + textos::TRUTF8(ritmo::NOMBRE(static_cast<ritmo::TRITMO>(r)));
   }
   return lista;
 }
 
+// A pace by its name in any language the panel speaks ("m\xA0xima", "max."),
+// with or without its accent or full stop, as one types it in an address.
 bool PORRITMO(const std::string& texto, ritmo::TRITMO& r) {
   for (int k = 0; k < ritmo::NRITMOS; ++k) {
     const auto candidato = static_cast<ritmo::TRITMO>(k);
-    if (texto == horrores::CP850ToUTF8(ritmo::NOMBRE(candidato))) {
-      r = candidato;
-      return true;
+    for (const std::string& nombre : textos::TRADUCCIONES(ritmo::NOMBRE(candidato))) {
+      const std::string utf8 = horrores::CP850ToUTF8(nombre);
+      if (texto == utf8 || (utf8.size() > 1 && utf8.back() == '.' && texto + "." == utf8)) {
+        r = candidato;
+        return true;
+      }
     }
   }
-  // The full speed without its accent, as one types it in an address.
-  if (texto == "maxima" || texto == "max") {
+  if (texto == "maxima") {
     r = ritmo::MAXIMO;
     return true;
   }

@@ -74,7 +74,7 @@ void DIBUJARGRAFICO(const TGRAFICO& g) {
     traxp::BORDE();
     traxp::TITULO(k < static_cast<int>(g.NOMBRES.size()) ? g.NOMBRES[k] : "");
     traxp::XLABEL(g.NOMBREX + ":" + EXPONENCIAL(dx) + "/DIV " + textos::TR("desde") + " " + NUMERO(x1));
-    traxp::YLABEL(EXPONENCIAL(dy) + "/DIV desde " + NUMERO(y1));
+    traxp::YLABEL(EXPONENCIAL(dy) + "/DIV " + textos::TR("desde") + " " + NUMERO(y1));
 
     const std::size_t m = std::min(g.X.size(), y.size());
     for (std::size_t i = 0; i < m; ++i) {

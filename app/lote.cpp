@@ -32,10 +32,11 @@ void PREPARAR() {
 }  // namespace
 
 int EJECUTAR(const argumentos::OPCIONES& opciones, std::ostream& salida, std::string& error) {
+  // The language first: the warnings about the environment are in it.
+  textos::FIJARIDIOMA(opciones.IDIOMA);
   PREPARAR();
   paleta::DESDEENTORNO();
   if (paleta::TPALETA p; paleta::PORNOMBRE(opciones.PALETA, p)) paleta::FIJAR(p);
-  textos::FIJARIDIOMA(opciones.IDIOMA);
   if (opciones.VARIAR.LETRA != 0) return variacion::EJECUTAR(opciones, salida, error);
 
   const ejecucion::TRESULTADO r = ejecucion::CORRER(opciones, opciones.FIJAR, nullptr);
@@ -56,6 +57,10 @@ int PRINCIPAL(int argc, char** argv) {
     std::cerr << "korvel-batch: " << error << "\n" << argumentos::USO();
     return 2;
   }
+  // Reports and screenshots are material to share: the locale of the machine
+  // that makes them does not change them, only --lang or KORVEL_LANG do.
+  if (!opciones.IDIOMADADO) opciones.IDIOMA = textos::IDIOMADELENTORNO(false);
+  if (!opciones.AVISOIDIOMA.empty()) std::cerr << "korvel-batch: " << opciones.AVISOIDIOMA << "\n";
   if (opciones.AYUDA) {
     const std::string uso = argumentos::USO();
     const bool escrito = std::fwrite(uso.data(), 1, uso.size(), stdout) == uso.size() &&

@@ -51,6 +51,8 @@ std::string ETIQUETA(int numero) {
 }
 
 void INICIARMODULOS() {
+  // First: the modules' start-up may already have something to say.
+  horrores::TRADUCIR = textos::TR;
   xmatdefs::INITIALIZE();
   autoesca::INITIALIZE();
   variable::INITIALIZE();
@@ -58,7 +60,6 @@ void INICIARMODULOS() {
   simul2::INITIALIZE();
   traxp::INITIALIZE();
   ucntrl::INITIALIZE();
-  horrores::TRADUCIR = textos::TR;
 }
 
 }  // namespace circuitos

@@ -378,12 +378,15 @@ void ABRIRFLOG() {
   if (motivo.empty()) return;
   // The log is a diagnostic: without it the program runs as well, so a
   // read-only or full directory only costs this one line.
-  // The name is the user's own text (UTF-8 already); the rest is CP850.
-  const std::string texto =
-      std::string(program_invocation_short_name) + ": no se puede crear el registro " + nombre +
-      ": " +
-      horrores::CP850ToUTF8(motivo + "; se sigue sin \x82l (KORVEL_LOG puede nombrar otro lugar)") +
-      "\n";
+  // The name is the user's own text (UTF-8 already); the rest is CP850, in
+  // the language chosen (a reason from strerror has no entry and stays).
+  const auto TR = [](const std::string& es) {
+    return horrores::CP850ToUTF8(horrores::TRADUCIR != nullptr ? horrores::TRADUCIR(es) : es);
+  };
+  const std::string texto = std::string(program_invocation_short_name) + ": " +
+                            TR("no se puede crear el registro") + " " + nombre + ": " + TR(motivo) +
+                            "; " + TR("se sigue sin \x82l (KORVEL_LOG puede nombrar otro lugar)") +
+                            "\n";
   std::fwrite(texto.data(), 1, texto.size(), stderr);
   std::fflush(stderr);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/horrores.h"
 #include "panel/ucntrl.h"
+#include "platform/textos.h"
 
 namespace ajuste {
 
@@ -140,15 +141,17 @@ bool TECLASPARA(const TAJUSTABLE& a, double valor, const std::string& opcion, in
   if (hallado) return true;
   std::string cercanos;
   if (abajo != nullptr && arriba != nullptr) {
-    cercanos = "the nearest values it takes are " + NUMERO(abajo->VALOR) + " and " +
-               NUMERO(arriba->VALOR);
+    cercanos = textos::TRF("los valores m\xA0s cercanos que toma son %s y %s",
+                           {NUMERO(abajo->VALOR), NUMERO(arriba->VALOR)});
   } else if (abajo != nullptr || arriba != nullptr) {
-    cercanos = "the nearest value it takes is " + NUMERO((abajo != nullptr ? abajo : arriba)->VALOR);
+    cercanos = textos::TRF("el valor m\xA0s cercano que toma es %s",
+                           {NUMERO((abajo != nullptr ? abajo : arriba)->VALOR)});
   }
-  error = opcion + ": " + std::string(1, a.CONTROL->LETRACONTROL) + ") " +
-          horrores::CP850ToUTF8(a.NOMBRE()) + " does not take " + NUMERO(valor) +
-          " (its keys go from " + NUMERO(a.VALOR()) + " in steps of " + NUMERO(a.PASO()) +
-          " within " + NUMERO(a.MINIMO()) + " to " + NUMERO(a.MAXIMO()) + ")" +
+  error = textos::TRF("%s: %s) %s no toma %s (sus teclas van desde %s en pasos de %s entre %s y %s)",
+                      {opcion, std::string(1, a.CONTROL->LETRACONTROL),
+                       horrores::CP850ToUTF8(a.NOMBRE()), NUMERO(valor),
+                       NUMERO(a.VALOR()), NUMERO(a.PASO()), NUMERO(a.MINIMO()),
+                       NUMERO(a.MAXIMO())}) +
           (cercanos.empty() ? "" : "; " + cercanos);
   return false;
 }
@@ -166,11 +169,12 @@ bool BUSCARAJUSTABLE(char letra, const std::string& opcion, TAJUSTABLE& a, std::
   }
   if (hallados == 1) return true;
   if (hallados == 0) {
-    error = opcion + ": no panel parameter has the key " + std::string(1, letra) +
-            " (the parameters are " + (claves.empty() ? "none" : claves) + ")";
+    error = textos::TRF("%s: ning\xA3n par\xA0metro del panel tiene la tecla %s (los par\xA0metros son %s)",
+                        {opcion, std::string(1, letra),
+                         claves.empty() ? textos::TRUTF8("ninguno") : claves});
   } else {
-    error = opcion + ": the key " + std::string(1, letra) +
-            " moves more than one parameter; it cannot set one alone";
+    error = textos::TRF("%s: la tecla %s mueve m\xA0s de un par\xA0metro; no puede fijar uno solo",
+                        {opcion, std::string(1, letra)});
   }
   return false;
 }

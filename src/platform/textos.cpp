@@ -1,9 +1,14 @@
 #include "platform/textos.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+
+#include "platform/input.h"
 
 #include "platform/textos_tabla.h"
 
@@ -69,27 +74,110 @@ std::vector<std::string> IDIOMAS() {
   return v;
 }
 
-std::string IDIOMADELENTORNO(const char* (*GETENV)(const char*)) {
-  const std::vector<std::string> conocidos = IDIOMAS();
-  const auto conocido = [&conocidos](const std::string& c) {
-    return std::find(conocidos.begin(), conocidos.end(), c) != conocidos.end();
-  };
-  if (const char* k = GETENV("KORVEL_LANG"); k != nullptr && *k != '\0') {
-    return conocido(k) ? std::string(k) : ESPANOL;
+std::string CODIGODE(const std::string& PEDIDO) {
+  // "en_US.UTF-8", "en-US" and "en@euro" name the language before the mark.
+  std::string codigo = PEDIDO.substr(0, PEDIDO.find_first_of("_-.@"));
+  for (char& c : codigo) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
+  const std::vector<std::string> conocidos = IDIOMAS();
+  return std::find(conocidos.begin(), conocidos.end(), codigo) != conocidos.end() ? codigo : "";
+}
+
+std::string AVISOIDIOMA(const std::string& DONDE, const std::string& PEDIDO) {
+  std::string lista;
+  const std::vector<std::string> conocidos = IDIOMAS();
+  for (std::size_t i = 0; i < conocidos.size(); ++i) {
+    lista += (i == 0 ? "" : i + 1 == conocidos.size() ? " y " : ", ") + conocidos[i];
+  }
+  // Spanish is what follows, so the message is Spanish too.
+  return DONDE + "=\"" + PEDIDO + "\" no es un idioma de Korvel (son " + lista +
+         "); se usa el espa\xC3\xB1ol.";
+}
+
+std::string IDIOMADELENTORNO(const char* (*GETENV)(const char*), std::string& AVISO,
+                             bool CONLOCALE) {
+  AVISO.clear();
+  if (const char* k = GETENV("KORVEL_LANG"); k != nullptr && *k != '\0') {
+    const std::string codigo = CODIGODE(k);
+    if (codigo.empty()) AVISO = AVISOIDIOMA("KORVEL_LANG", k);
+    return codigo.empty() ? ESPANOL : codigo;
+  }
+  if (!CONLOCALE) return ESPANOL;
   // The first of the locale variables that is set decides, as for gettext.
   for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* v = GETENV(variable);
     if (v == nullptr || *v == '\0') continue;
-    const std::string locale(v);
-    const std::string codigo = locale.substr(0, locale.find_first_of("_.@"));
-    return conocido(codigo) ? codigo : ESPANOL;
+    const std::string codigo = CODIGODE(v);
+    return codigo.empty() ? ESPANOL : codigo;
   }
   return ESPANOL;
 }
 
-std::string IDIOMADELENTORNO() {
-  return IDIOMADELENTORNO([](const char* n) -> const char* { return std::getenv(n); });
+std::string IDIOMADELENTORNO(bool CONLOCALE) {
+  std::string aviso;
+  const std::string codigo = IDIOMADELENTORNO(
+      [](const char* n) -> const char* { return std::getenv(n); }, aviso, CONLOCALE);
+  static std::atomic<bool> avisado{false};
+  if (!aviso.empty() && !avisado.exchange(true)) std::fprintf(stderr, "%s\n", aviso.c_str());
+  return codigo;
+}
+
+std::vector<std::string> TRADUCCIONES(const std::string& ES) {
+  std::vector<std::string> v{ES};
+  for (const auto& [codigo, catalogo] : CATALOGOS()) {
+    const auto it = catalogo.find(ES);
+    if (it != catalogo.end()) v.push_back(it->second);
+  }
+  return v;
+}
+
+std::string UTF8(const std::string& CP850) {
+  // The upper half of CP850 as code points, read off the keyboard's table
+  // (which maps every letter the program can show to its byte).
+  static const std::array<char32_t, 128> alto = [] {
+    std::array<char32_t, 128> t{};
+    for (char32_t cp = 0xA0; cp < 0x100; ++cp) {
+      const unsigned char b = wingraph::input::Cp850FromUnicode(cp);
+      if (b >= 0x80 && t[b - 0x80] == 0) t[b - 0x80] = cp;
+    }
+    return t;
+  }();
+  std::string out;
+  for (unsigned char c : CP850) {
+    const char32_t cp = c < 0x80 ? c : alto[c - 0x80] != 0 ? alto[c - 0x80] : U'?';
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string TRUTF8(const std::string& ES) { return UTF8(TR(ES)); }
+
+std::string TRF(const std::string& ES, const std::vector<std::string>& VALORES) {
+  const std::string formato = TRUTF8(ES);
+  std::string texto;
+  std::size_t siguiente = 0;
+  for (std::size_t i = 0; i < formato.size(); ++i) {
+    if (formato[i] == '%' && i + 1 < formato.size() && formato[i + 1] == 's') {
+      if (siguiente < VALORES.size()) texto += VALORES[siguiente++];
+      ++i;
+    } else if (formato[i] == '%' && i + 1 < formato.size() && formato[i + 1] == '%') {
+      texto += '%';
+      ++i;
+    } else {
+      texto += formato[i];
+    }
+  }
+  return texto;
 }
 
 bool TRADUCIDO(const std::string& CODIGO, const std::string& ES) {

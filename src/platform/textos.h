@@ -22,11 +22,38 @@ bool FIJARIDIOMA(const std::string& CODIGO);
 std::string IDIOMA();
 // Spanish first, then every language with a catalogue, by code.
 std::vector<std::string> IDIOMAS();
-// The language ENV asks for: KORVEL_LANG, else LC_MESSAGES or LANG when it
-// starts with the code of a catalogue ("en_GB.UTF-8"); Spanish otherwise.
-// GETENV is std::getenv in the program; tests hand in their own.
-std::string IDIOMADELENTORNO(const char* (*GETENV)(const char*));
-std::string IDIOMADELENTORNO();
+// The language a user's word names: a code or a locale in either case
+// ("en", "EN", "en_US.UTF-8", "en-US"); "" when no catalogue (nor Spanish)
+// answers to it.
+std::string CODIGODE(const std::string& PEDIDO);
+// The message that says an asked-for language is not known and Spanish is
+// used (UTF-8, one line); DONDE names what asked ("KORVEL_LANG", "--lang").
+std::string AVISOIDIOMA(const std::string& DONDE, const std::string& PEDIDO);
+// The language ENV asks for: KORVEL_LANG (in any form CODIGODE takes), else
+// the first of LC_ALL, LC_MESSAGES and LANG that is set when its language
+// has a catalogue ("en_GB.UTF-8"); Spanish otherwise. A KORVEL_LANG no
+// catalogue answers to leaves the message in AVISO (a locale's language is
+// the machine's, not a choice made for Korvel, so it is followed silently).
+// CONLOCALE false reads KORVEL_LANG alone. GETENV is std::getenv in the
+// program; tests hand in their own.
+std::string IDIOMADELENTORNO(const char* (*GETENV)(const char*), std::string& AVISO,
+                             bool CONLOCALE = true);
+// As above with the process's environment; the message goes to standard
+// error, once per process.
+std::string IDIOMADELENTORNO(bool CONLOCALE = true);
+
+// Every catalogue's translation of ES (the Spanish text first), so that a
+// value typed in any language can be recognised.
+std::vector<std::string> TRADUCCIONES(const std::string& ES);
+
+// TR(ES) as UTF-8, for the console.
+std::string TRUTF8(const std::string& ES);
+// TRUTF8(ES) with each "%s" in turn replaced by the next of VALORES (UTF-8
+// already, as the user typed them or as they were converted), for messages
+// on the console; "%%" is a "%".
+std::string TRF(const std::string& ES, const std::vector<std::string>& VALORES);
+// A CP850 text as UTF-8.
+std::string UTF8(const std::string& CP850);
 
 // Whether CODIGO's catalogue holds an entry for ES.
 bool TRADUCIDO(const std::string& CODIGO, const std::string& ES);

@@ -15,6 +15,7 @@
 #include "platform/png.h"
 #include "platform/surface.h"
 #include "platform/text.h"
+#include "platform/textos.h"
 #include "platform/window.h"
 
 #ifdef __EMSCRIPTEN__
@@ -142,11 +143,11 @@ void ScreenSizeFromEnvironment(int& w, int& h) {
   }
   // A mistyped size would otherwise go unnoticed until the screenshots came
   // out at the wrong size.
-  std::fprintf(stderr,
-               "KORVEL_SCREEN=\"%s\" no es un tama\xC3\xB1o v\xC3\xA1lido; forma aceptada: "
-               "ANCHOxALTO, de 1 a %d p\xC3\xADxeles cada uno (por ejemplo 1024x768). "
-               "Se usa %dx%d.\n",
-               s, kMaxSide, w, h);
+  const std::string aviso = textos::TRF(
+      "KORVEL_SCREEN=\"%s\" no es un tama\xA4o v\xA0lido; forma aceptada: "
+      "ANCHOxALTO, de 1 a %s p\xA1xeles cada uno (por ejemplo 1024x768). Se usa %sx%s.\n",
+      {s, std::to_string(kMaxSide), std::to_string(w), std::to_string(h)});
+  std::fputs(aviso.c_str(), stderr);
 }
 
 // ---- texts that replace texts -------------------------------------------------
@@ -538,6 +539,13 @@ void ClearDevice() {
 }
 
 // ---- text ---------------------------------------------------------------------------
+
+std::vector<std::string> TextsOnSurface() {
+  const auto guard = detail::Lock();
+  std::vector<std::string> texts;
+  for (const WrittenText& t : written) texts.push_back(t.text);
+  return texts;
+}
 
 void OutTextXY(int x, int y, const std::string& textCp850) {
   if (nullDrawing.load(std::memory_order_relaxed)) return;

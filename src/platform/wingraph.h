@@ -197,6 +197,9 @@ void ClearDevice();  // whole surface to the background colour, viewport reset
 // CP850 byte strings; at most MaxTextLength bytes are used.
 void OutTextXY(int x, int y, const std::string& text);
 int TextWidth(const std::string& text);
+// The texts the surface shows now, in the order they were written (CP850),
+// so a check can read what a screen says without reading its pixels.
+std::vector<std::string> TextsOnSurface();
 int TextHeight(const std::string& text);
 
 // A text replaces the text written earlier at the same reference point (same

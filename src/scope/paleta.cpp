@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/textos.h"
 #include "scope/traxp.h"
 
 namespace paleta {
@@ -65,10 +66,11 @@ void DESDEENTORNO() {
     FIJAR(p);
     return;
   }
-  std::fprintf(stderr,
-               "KORVEL_PALETA=\"%s\" no es una paleta; se aceptan \"propia\" y \"proyector\". "
-               "Se usa la propia.\n",
-               s);
+  const std::string aviso = textos::TRF(
+      "KORVEL_PALETA=\"%s\" no es una paleta; se aceptan \"propia\" y \"proyector\". "
+      "Se usa la propia.\n",
+      {s});
+  std::fputs(aviso.c_str(), stderr);
 }
 
 wingraph::RGB COLOR(TPALETA PALETA, int COLOR) {

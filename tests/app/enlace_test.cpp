@@ -33,9 +33,24 @@ TEST(Enlace, ReadsTheCircuitKeysInEitherCasePaceAndPalette) {
   ASSERT_EQ(e.VALORES.size(), 1u);
   EXPECT_EQ(e.VALORES[0].LETRA, 'C');
 
-  ASSERT_TRUE(enlace::ANALIZAR("ritmo=m\xC3\xA1xima", circuitos::CIRCUITOS, e, error)) << error;
-  EXPECT_EQ(e.RITMO, ritmo::MAXIMO);
-  EXPECT_EQ(e.CIRCUITO, 0);
+  // A pace by its name in either language, whichever is in force.
+  const std::pair<const char*, ritmo::TRITMO> ritmos[] = {
+      {"m\xC3\xA1xima", ritmo::MAXIMO}, {"maxima", ritmo::MAXIMO}, {"max.", ritmo::MAXIMO},
+      {"max", ritmo::MAXIMO},           {"1/100", ritmo::CENTESIMO}, {"10x", ritmo::DIEZVECES}};
+  for (const char* idioma : {"es", "en"}) {
+    ASSERT_TRUE(textos::FIJARIDIOMA(idioma));
+    for (const auto& [nombre, esperado] : ritmos) {
+      ASSERT_TRUE(enlace::ANALIZAR(std::string("ritmo=") + nombre, circuitos::CIRCUITOS, e, error))
+          << idioma << " " << nombre << ": " << error;
+      EXPECT_EQ(e.RITMO, esperado) << idioma << " " << nombre;
+      EXPECT_EQ(e.CIRCUITO, 0);
+    }
+    for (const char* nombre : {"MAX", "max..", "ma", "m\xC3\xA1xima."}) {
+      EXPECT_FALSE(enlace::ANALIZAR(std::string("ritmo=") + nombre, circuitos::CIRCUITOS, e, error))
+          << idioma << " " << nombre;
+    }
+  }
+  textos::FIJARIDIOMA(textos::ESPANOL);
 }
 
 TEST(Enlace, RefusesWhatItCannotFollowNamingWhatItTakes) {
@@ -75,7 +90,7 @@ TEST(Enlace, RefusesInTheLanguageChosen) {
     const char* motivo;
   } casos[] = {
       {"c=03", "c=03 is not a circuit (they are 01, 02 and 04 to 11)"},
-      {"c=01\nritmo=2x", "ritmo=2x is not a pace (they are m\xC3\xA1xima, 10x, 1x, 1/10, 1/100)"},
+      {"c=01\nritmo=2x", "ritmo=2x is not a pace (they are max., 10x, 1x, 1/10, 1/100)"},
       {"c=01\nf=abc", "f=abc: the value is not a number"},
       {"c=01\nvalor=3", "\"valor=3\" is not part of a link"},
   };

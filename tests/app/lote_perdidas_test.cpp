@@ -125,7 +125,7 @@ TEST(LoteSinPerdidas, CommandLinesAsATable) {
        "korvel-batch: run at F = 0 failed: the circuit ended by its exit key; not written: v.csv",
        "korvel.log=0", ""},
       {NORMAL, "", {}, {"08", "--vary", "r=18:20:2", "--png", "v.png"}, "", 2,
-       "korvel-batch: --vary r=18:20:2: circuit Sim08 has no displays to tabulate or chart",
+       "korvel-batch: --vary r=18:20:2: el circuito Sim08 no tiene indicadores que tabular ni dibujar",
        "korvel.log=0", ""},
       {NORMAL, "", {}, {"01", "--sweeps", "1", "--sweeps", "2"}, "", 2,
        "korvel-batch: --sweeps can be given only once", "", ""},
@@ -135,8 +135,8 @@ TEST(LoteSinPerdidas, CommandLinesAsATable) {
        "korvel-batch: --csv can be given only once", "", ""},
       // The messages name the option as given and say why.
       {NORMAL, "", {}, {"01", "--vary", "z=0:1:1"}, "", 2,
-       "korvel-batch: --vary z=0:1:1: no panel parameter has the key Z (the parameters are F) F.P. "
-       "[deg])",
+       "korvel-batch: --vary z=0:1:1: ning\xC3\xBAn par\xC3\xA1metro del panel tiene la tecla Z (los par\xC3\xA1metros son "
+       "F) F.P. [deg])",
        "korvel.log=0", ""},
       {NORMAL, "", {}, {"01", "--sweeps", "1", "--csv", "falta/c.csv"}, "", 1,
        "korvel-batch: cannot write falta/c.csv: No such file or directory", "korvel.log=0",

@@ -252,13 +252,13 @@ TEST(LoteComando, FaultsAndUsageErrorsAsATable) {
       {{"1", "--png", "a.png", "--no-draw"}, "", 2, "--png cannot go with --no-draw", ""},
       {{"1", "--set", "f=x"}, "", 2, "--set f=x: the value must be a number", ""},
       {{"1", "--set", "f=30.5"}, "", 2,
-       "--set f=30.5: F) F.P. [deg] does not take 30.5 (its keys go from 0 in steps of 1 within 0 "
-       "to 180); the nearest values it takes are 30 and 31",
+       "--set f=30.5: F) F.P. [deg] no toma 30.5 (sus teclas van desde 0 en pasos de 1 entre 0 "
+       "y 180); los valores m\xC3\xA1s cercanos que toma son 30 y 31",
        ""},
-      {{"2", "--set", "f=181"}, "", 2, "the nearest value it takes is 180", ""},
+      {{"2", "--set", "f=181"}, "", 2, "el valor m\xC3\xA1s cercano que toma es 180", ""},
       {{"2", "--set", "q=1"}, "", 2,
-       "--set q=1: no panel parameter has the key Q (the parameters are F) F.P. [deg])", ""},
-      {{"1", "--vary", "f=0:1:0.5"}, "", 2, "--vary f=0:1:0.5 (value 0.5): F) F.P. [deg] does not take 0.5",
+       "--set q=1: ning\xC3\xBAn par\xC3\xA1metro del panel tiene la tecla Q (los par\xC3\xA1metros son F) F.P. [deg])", ""},
+      {{"1", "--vary", "f=0:1:0.5"}, "", 2, "--vary f=0:1:0.5 (valor 0.5): F) F.P. [deg] no toma 0.5",
        ""},
       {{"1", "--vary", "f=2:1:1"}, "", 2, "TO not below FROM", ""},
       {{"1", "--set", "f=1", "--vary", "f=0:2:1"}, "", 2, "both --set and --vary", ""},

@@ -62,7 +62,6 @@ TEST(OpcionesLote, MalformedOptionsAreRejectedWithAReason) {
       {{"1", "--sweeps", "-3"}, "at least 1"},
       {{"1", "--sweeps", "2x"}, "at least 1"},
       {{"1", "--lang"}, "needs a value"},
-      {{"1", "--lang", "fr"}, "--lang takes one of es, en"},
       {{"1", "--keys", "F"}, "malformed"},
       {{"1", "--keys", "0:F"}, "malformed"},
       {{"1", "--keys", "2:"}, "malformed"},
@@ -154,9 +153,9 @@ TEST(ValoresDeControles, TheKeysGridFromThePresentValue) {
   ASSERT_TRUE(alcanzables::TECLASPARAVALOR(pulsos, 3, teclas, error)) << error;
   EXPECT_EQ(teclas, -3);
   EXPECT_FALSE(alcanzables::TECLASPARAVALOR(pulsos, 14, teclas, error));
-  EXPECT_NE(error.find("the nearest values it takes are 13 and 15"), std::string::npos) << error;
+  EXPECT_NE(error.find("los valores m\xC3\xA1s cercanos que toma son 13 y 15"), std::string::npos) << error;
   EXPECT_FALSE(alcanzables::TECLASPARAVALOR(pulsos, 33, teclas, error));
-  EXPECT_NE(error.find("the nearest value it takes is 31"), std::string::npos) << error;
+  EXPECT_NE(error.find("el valor m\xC3\xA1s cercano que toma es 31"), std::string::npos) << error;
   EXPECT_EQ(p, 9);  // asking changes nothing
 
   double m = 0.3;
@@ -166,8 +165,8 @@ TEST(ValoresDeControles, TheKeysGridFromThePresentValue) {
   ASSERT_TRUE(alcanzables::TECLASPARAVALOR(modulacion, 0.95, teclas, error)) << error;
   EXPECT_EQ(teclas, 7);  // the limit, where the seventh key stops
   EXPECT_FALSE(alcanzables::TECLASPARAVALOR(modulacion, 0.65, teclas, error));
-  EXPECT_NE(error.find("M) Ind.Mod. [pu] does not take 0.65"), std::string::npos) << error;
-  EXPECT_NE(error.find("0.6 and 0.7"), std::string::npos) << error;
+  EXPECT_NE(error.find("M) Ind.Mod. [pu] no toma 0.65"), std::string::npos) << error;
+  EXPECT_NE(error.find("0.6 y 0.7"), std::string::npos) << error;
 
   // A key code that is not a letter has no lower case: it only increments.
   double x = 5.0;

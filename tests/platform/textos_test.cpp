@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/textos.h"
 
@@ -32,23 +33,35 @@ TEST(Textos, CatalogueIdsAreCp850) {
   EXPECT_FALSE(textos::TRADUCIDO("en", "Simulador de electr\xC3\xB3nica de potencia"));
 }
 
+// A language is asked for by code or locale, in either case; an unknown one
+// gives Spanish and one message naming it; the locale is followed silently.
 TEST(Textos, EnvironmentChoosesTheLanguage) {
   struct CASO {
     std::map<std::string, std::string> env;
     std::string idioma;
+    bool aviso;
+    std::string idiomasinlocale;  // the choice when the locale is not read
   };
   const CASO casos[] = {
-      {{}, "es"},
-      {{{"KORVEL_LANG", "en"}}, "en"},
-      {{{"KORVEL_LANG", "es"}, {"LANG", "en_US.UTF-8"}}, "es"},
-      {{{"KORVEL_LANG", "xx"}}, "es"},
-      {{{"LANG", "en_GB.UTF-8"}}, "en"},
-      {{{"LANG", "en"}}, "en"},
-      {{{"LANG", "de_DE.UTF-8"}}, "es"},
-      {{{"LANG", "C.UTF-8"}}, "es"},
-      {{{"LC_MESSAGES", "en_US"}, {"LANG", "es_ES.UTF-8"}}, "en"},
-      {{{"LC_ALL", "es_AR.UTF-8"}, {"LC_MESSAGES", "en_US"}}, "es"},
-      {{{"LC_MESSAGES", ""}, {"LANG", "en_IE@euro"}}, "en"},
+      {{}, "es", false, "es"},
+      {{{"KORVEL_LANG", "en"}}, "en", false, "en"},
+      {{{"KORVEL_LANG", "EN"}}, "en", false, "en"},
+      {{{"KORVEL_LANG", "en_US.UTF-8"}}, "en", false, "en"},
+      {{{"KORVEL_LANG", "en-US"}}, "en", false, "en"},
+      {{{"KORVEL_LANG", "En-gb"}}, "en", false, "en"},
+      {{{"KORVEL_LANG", "ES_es"}, {"LANG", "en_US.UTF-8"}}, "es", false, "es"},
+      {{{"KORVEL_LANG", "es"}, {"LANG", "en_US.UTF-8"}}, "es", false, "es"},
+      {{{"KORVEL_LANG", "xx"}}, "es", true, "es"},
+      {{{"KORVEL_LANG", "fr_FR.UTF-8"}, {"LANG", "en_US.UTF-8"}}, "es", true, "es"},
+      {{{"KORVEL_LANG", "english"}}, "es", true, "es"},
+      {{{"LANG", "en_GB.UTF-8"}}, "en", false, "es"},
+      {{{"LANG", "EN_us.utf8"}}, "en", false, "es"},
+      {{{"LANG", "en"}}, "en", false, "es"},
+      {{{"LANG", "de_DE.UTF-8"}}, "es", false, "es"},
+      {{{"LANG", "C.UTF-8"}}, "es", false, "es"},
+      {{{"LC_MESSAGES", "en_US"}, {"LANG", "es_ES.UTF-8"}}, "en", false, "es"},
+      {{{"LC_ALL", "es_AR.UTF-8"}, {"LC_MESSAGES", "en_US"}}, "es", false, "es"},
+      {{{"LC_MESSAGES", ""}, {"LANG", "en_IE@euro"}}, "en", false, "es"},
   };
   static const std::map<std::string, std::string>* actual = nullptr;
   for (const CASO& c : casos) {
@@ -59,8 +72,28 @@ TEST(Textos, EnvironmentChoosesTheLanguage) {
     };
     std::string donde;
     for (const auto& [k, v] : c.env) donde += k + "=" + v + " ";
-    EXPECT_EQ(textos::IDIOMADELENTORNO(getenv), c.idioma) << donde;
+    std::string aviso = "left over";
+    EXPECT_EQ(textos::IDIOMADELENTORNO(getenv, aviso), c.idioma) << donde;
+    if (c.aviso) {
+      // One line, naming what was asked for, in the Spanish that follows.
+      EXPECT_NE(aviso.find("KORVEL_LANG=\"" + c.env.at("KORVEL_LANG") + "\""), std::string::npos)
+          << aviso;
+      EXPECT_NE(aviso.find("se usa el espa\xC3\xB1ol"), std::string::npos) << aviso;
+      EXPECT_EQ(aviso.find('\n'), std::string::npos) << aviso;
+    } else {
+      EXPECT_EQ(aviso, "") << donde;
+    }
+    EXPECT_EQ(textos::IDIOMADELENTORNO(getenv, aviso, false), c.idiomasinlocale) << donde;
   }
+}
+
+TEST(Textos, CodesAndTranslationsAcrossCatalogues) {
+  for (const char* s : {"en", "EN", "en_US.UTF-8", "en-US", "en@euro"}) EXPECT_EQ(textos::CODIGODE(s), "en") << s;
+  for (const char* s : {"es", "ES", "es_ES.UTF-8"}) EXPECT_EQ(textos::CODIGODE(s), "es") << s;
+  for (const char* s : {"", "xx", "C", "POSIX", "eng", "_en"}) EXPECT_EQ(textos::CODIGODE(s), "") << s;
+  // Every language's word for a text, so a value typed in any is recognised.
+  EXPECT_EQ(textos::TRADUCCIONES("m\xA0xima"), (std::vector<std::string>{"m\xA0xima", "max."}));
+  EXPECT_EQ(textos::UTF8("tama\xA4o v\xA0lido \xA8s\xA1?"), "tama\xC3\xB1o v\xC3\xA1lido \xC2\xBFs\xC3\xAD?");
 }
 
 }  // namespace

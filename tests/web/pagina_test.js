@@ -401,8 +401,8 @@ test('a link with a setting opens its circuit with those panel values, as korvel
 
 test('a link that cannot be followed shows why, naming the values, and the launcher; nothing runs', async () => {
   const cases = [
-    ['?c=07&u=0.33&lang=es', ['U) u1 [p.u.] does not take 0.33', 'in steps of 0.05 within 0.1 to 0.75', '0.3 and 0.35']],
-    ['?c=07&u=0.45&z=3&lang=es', ['no panel parameter has the key Z', 'U) u1 [p.u.]', 'M) M-1 [u]']],
+    ['?c=07&u=0.33&lang=es', ['U) u1 [p.u.] no toma 0.33', 'en pasos de 0.05 entre 0.1 y 0.75', '0.3 y 0.35']],
+    ['?c=07&u=0.45&z=3&lang=es', ['ningún parámetro del panel tiene la tecla Z', 'U) u1 [p.u.]', 'M) M-1 [u]']],
     ['?c=01&ritmo=2x&lang=es', ['ritmo=2x no es un ritmo', '1/10, 1/100']],
     ['?c=03&lang=es', ['c=03 no es un circuito']],
     ['?f=30&lang=es', ['necesitan el circuito']],
