@@ -9,14 +9,24 @@ PREFIX ?= /usr/local
 # Debian's emscripten runs its optimiser with Debian's node modules (acorn).
 EMENV := NODE_PATH=/usr/share/nodejs
 
-.PHONY: deps build build-asan install run test test-release test-asan soak bench bench-instr docs clean web serve-web
+.PHONY: deps deps-run build build-run build-asan install run test test-release test-asan soak bench bench-instr docs clean web serve-web
 
 deps:
 	@bash scripts/install-deps.sh
 
+# Only what building and running the program needs.
+deps-run:
+	@bash scripts/install-deps.sh run
+
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The program alone, in the same build directory (the tests' targets are
+# configured again by the next `make build`).
+build-run: deps-run
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target korvel
 
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVEL_SANITIZE=ON
@@ -25,7 +35,7 @@ build-asan: deps
 # The page: build-web/index.html, korvel.js and korvel.wasm (CMake's own files
 # go to build-web/cmake). The glyphs are baked by the desktop build's tool.
 web: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVEL_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS) --target korvel-glifos
 	$(EMENV) emcmake cmake -S app/web -B $(WEB)/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DKORVEL_GLIFOS=$(CURDIR)/$(BUILD)/app/korvel-glifos -DKORVEL_WEB_OUT=$(CURDIR)/$(WEB)
@@ -40,7 +50,7 @@ serve-web: web
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-run: build
+run: build-run
 	./$(BUILD)/app/korvel
 
 test-release: build web

@@ -1,19 +1,30 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Korvel needs on Debian 12.
 # Idempotent: asks apt only for the packages that are not installed yet.
+#   install-deps.sh run   what building and running the program needs
+#   install-deps.sh       that and everything the tests, the benchmarks and
+#                         the page need
 set -euo pipefail
 
-PACKAGES=(
-  g++ cmake make ninja-build pkg-config
-  libsdl2-dev
+RUN_PACKAGES=(
+  g++ cmake make ninja-build pkg-config python3
+  libsdl2-dev libx11-dev
   libfreetype-dev libfontconfig-dev fonts-liberation fonts-liberation2
   libpng-dev
+)
+TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev valgrind
-  xvfb xdotool x11-apps x11-utils libx11-dev
+  xvfb xdotool x11-apps x11-utils
   emscripten node-acorn nodejs chromium
   python3-markdown
-  python3 gettext
+  gettext
 )
+
+case "${1:-all}" in
+  run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+  all) PACKAGES=("${RUN_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: install-deps.sh [run|all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
