@@ -92,6 +92,10 @@ std::string IDIOMADELENTORNO() {
   return IDIOMADELENTORNO([](const char* n) -> const char* { return std::getenv(n); });
 }
 
+std::string CUENTA(long long N, const std::string& UNO, const std::string& VARIOS) {
+  return std::to_string(N) + " " + TR(N == 1 ? UNO : VARIOS);
+}
+
 bool TRADUCIDO(const std::string& CODIGO, const std::string& ES) {
   const auto it = CATALOGOS().find(CODIGO);
   return it != CATALOGOS().end() && it->second.count(ES) != 0;
