@@ -18,6 +18,7 @@
 #include "panel/ajuste.h"
 #include "panel/ucntrl.h"
 #include "platform/headless.h"
+#include "platform/textos.h"
 #include "platform/wingraph.h"
 #include "scope/traxp.h"
 
@@ -247,14 +248,14 @@ void BARRIDOMEDIDO() {
   }
   if (E.PROLONGADO) {
     E.NOTA += std::string(E.NOTA.empty() ? "" : "; ") + "the scripted keys did not all fit in " +
-              std::to_string(E.MINIMO) + (E.MINIMO == 1 ? " sweep" : " sweeps") +
+              textos::CUENTA(E.MINIMO, "sweep", "sweeps") +
               "; the run went on to sweep " + std::to_string(E.BARRIDO) +
               ", one whole sweep after the last key was typed (sweep " +
               std::to_string(E.ULTIMATECLA) + ")";
   }
   if (E.ASENTAR && !E.ASENTADO) {
     E.NOTA += std::string(E.NOTA.empty() ? "" : "; ") + "the displays had not settled after " +
-              std::to_string(E.BARRIDO) + " sweeps";
+              textos::CUENTA(E.BARRIDO, "sweep", "sweeps");
   }
   if (!E.OPC->CSV.empty()) {
     std::ostringstream csv;
@@ -332,8 +333,8 @@ TRESULTADO CORRER(const argumentos::OPCIONES& opciones,
 void INFORMAR(std::ostream& salida, int circuito, const TRESULTADO& resultado) {
   const TRESUMEN& r = resultado.RESUMEN;
   char linea[160];
-  std::snprintf(linea, sizeof linea, "circuit %02d, %d sweeps\n", circuito, r.BARRIDOS);
-  salida << linea;
+  std::snprintf(linea, sizeof linea, "circuit %02d, ", circuito);
+  salida << linea << textos::CUENTA(r.BARRIDOS, "sweep", "sweeps") << "\n";
   for (const TAJUSTABLE& a : AJUSTABLES()) {
     salida << "control " << a.CONTROL->LETRACONTROL << ") "
            << horrores::CP850ToUTF8(a.CONTROL->LINEA()) << "\n";

@@ -8,6 +8,7 @@
 #include "engine/fijapaso.h"
 #include "engine/simul2.h"
 #include "engine/variable.h"
+#include "platform/textos.h"
 
 namespace estable {
 
@@ -266,7 +267,6 @@ bool TBUSQUEDA::DECAER(const std::vector<TDISPLAY>& displays) {
 }
 
 std::string TBUSQUEDA::NOTA() const {
-  const std::string de = barridos == 1 ? " sweep" : " sweeps";
   switch (metodo) {
     case TMETODO::BUSCANDO:
       return "the search for the steady state did not end";
@@ -274,15 +274,15 @@ std::string TBUSQUEDA::NOTA() const {
       return "the circuit has no states: it is periodic from its first sweep";
     case TMETODO::PUNTOFIJO:
       return "started in the periodic steady state: the fixed point of the sweep map, found in " +
-             std::to_string(barridos) + de + " (" + std::to_string(n + 1) + " probes, " +
-             std::to_string(newton + 1) + " check" + (newton == 0 ? "" : "s") +
+             textos::CUENTA(barridos, "sweep", "sweeps") + " (" + textos::CUENTA(n + 1, "probe", "probes") +
+             ", " + textos::CUENTA(newton + 1, "check", "checks") +
              "; the states came back within " + CIENTIFICO(residuo) + " of their size)";
     case TMETODO::DECAIMIENTO:
     case TMETODO::SINDECAER: {
       char tau[48] = "unknown";
       if (sigma > 0.0 && std::isfinite(sigma)) std::snprintf(tau, sizeof tau, "%.3g s", 1.0 / sigma);
       std::string s = "no fixed point of the sweep map (" + motivo + "); ran " +
-                      std::to_string(barridos) + de +
+                      textos::CUENTA(barridos, "sweep", "sweeps") +
                       " until the slowest mode (time constant " + tau + ")";
       return s + (metodo == TMETODO::DECAIMIENTO
                       ? " had decayed below half a unit of every display's last digit"

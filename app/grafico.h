@@ -19,8 +19,12 @@ struct TGRAFICO {
   std::vector<double> RESOLUCION;
 };
 
-// Side in pixels of the square chart.
+// Side in pixels of the chart's square of frames. The oscillograph lays its
+// frames out from the square's left edge to its right one, and leaves room
+// for labels only on their left and under them: the image is MARGENGRAFICO
+// wider than high, so that the right column of frames keeps a margin too.
 inline constexpr int LADOGRAFICO = 900;
+inline constexpr int MARGENGRAFICO = 24;
 // Trace colour of the chart's curves.
 inline constexpr int COLORCURVA = 14;  // AMARILLO
 

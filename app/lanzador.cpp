@@ -45,8 +45,16 @@ const circuitos::TENTRADACIRCUITO* ENTRADA(const TABLACIRCUITOS& tabla, int nume
   return nullptr;
 }
 
-// The launcher's static texts, in the order they are added.
-constexpr const char* TEXTOS[] = {"Simulador Korvel", "Simulaciones Brusquet", "Instrucciones en README.md"};
+// The launcher's static texts, in the order they are added. The last one
+// names the user guide where a student finds it: on the desktop the file in
+// the sources, in the page the links under the launcher (the page serves the
+// guides, not their files).
+#ifdef __EMSCRIPTEN__
+constexpr const char* GUIA = "Gu\xA1" "a de uso: enlaces debajo";
+#else
+constexpr const char* GUIA = "Gu\xA1" "a de uso: docs/guia.md";
+#endif
+constexpr const char* TEXTOS[] = {"Simulador Korvel", "Simulaciones Brusquet", GUIA};
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "grafico.h"
 #include "panel/ajuste.h"
 #include "panel/ucntrl.h"
+#include "platform/textos.h"
 #include "platform/wingraph.h"
 #include "scope/traxp.h"
 
@@ -253,10 +254,10 @@ void INFORMARVARIAR(std::ostream& salida, const OPCIONES& o, const std::vector<T
   std::snprintf(numero, sizeof numero, "%02d", o.CIRCUITO);
   salida << "circuit " << numero << ", " << variado.LETRA << ") "
          << horrores::CP850ToUTF8(variado.NOMBRE) << " over " << o.VARIAR.TEXTO << ": "
-         << puntos.size() << " runs of ";
+         << textos::CUENTA(static_cast<long long>(puntos.size()), "run", "runs") << " of ";
   const std::string desde = ARRANQUE(puntos);
   if (o.BARRIDOSDADOS || bmin == bmax) {
-    salida << bmin << " sweeps" << desde << (o.BARRIDOSDADOS || !desde.empty() ? "" : " (settled)")
+    salida << textos::CUENTA(bmin, "sweep", "sweeps") << desde << (o.BARRIDOSDADOS || !desde.empty() ? "" : " (settled)")
            << "\n";
   } else {
     salida << bmin << " to " << bmax << " sweeps" << desde << " (until settled)\n";
@@ -387,7 +388,7 @@ int EJECUTAR(const OPCIONES& o, std::ostream& salida, std::string& error) {
       }
     }
     const std::string lado = std::to_string(LADOGRAFICO);
-    setenv("KORVEL_SCREEN", (lado + "x" + lado).c_str(), 1);
+    setenv("KORVEL_SCREEN", (std::to_string(LADOGRAFICO + grafico::MARGENGRAFICO) + "x" + lado).c_str(), 1);
     traxp::INICIEGR();
     wingraph::SetNullDrawing(false);
     DIBUJARGRAFICO(g);

@@ -131,6 +131,7 @@
       canvas('form').hidden = true;
       screen.hidden = false;
       state.screenOpen = true;
+      document.body.classList.remove('lanzador');
       document.getElementById('enlace').hidden = embedded;
       notice.hidden = true;
       fit();
@@ -140,6 +141,7 @@
       canvas('screen').hidden = true;
       canvas('form').hidden = false;
       state.screenOpen = false;
+      document.body.classList.add('lanzador');
       document.getElementById('enlace').hidden = true;
       takeFocus(canvas('form'));
     },
@@ -148,10 +150,16 @@
       form.width = width;
       form.height = height;
       form.hidden = state.screenOpen;
+      // The launcher's line on the guide points to the links under it, which
+      // an embedded page shows while the launcher is up.
+      document.body.classList.toggle('lanzador', !form.hidden);
       // The launcher takes Tab, Space and Enter at once, as a desktop form does.
       if (!form.hidden) takeFocus(form);
     },
-    closeForm() { canvas('form').hidden = true; },
+    closeForm() {
+      canvas('form').hidden = true;
+      document.body.classList.remove('lanzador');
+    },
     put(which, pixels, width, height, x, y, w, h) {
       const target = canvas(which === 0 ? 'screen' : 'form');
       const data = new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, width * height * 4);

@@ -1,5 +1,7 @@
 #include "panel/DIBUS.h"
 
+#include <algorithm>
+
 #include "panel/RATON.h"
 #include "platform/textos.h"
 #include "platform/wingraph.h"
@@ -50,7 +52,24 @@ void CONTORNO(int X, int Y, int L, int A) {
   wg::Arc(X, Y + A - 4, 180, 270, 4);
 }
 
+// The label centred on the face's grey (the blanks around it left out),
+// one pixel further right and down on a pressed face, in black.
+void ROTULO(int X, int Y, int L, int A, const std::string& NOMBRE, int HUNDIDO) {
+  const std::size_t i = NOMBRE.find_first_not_of(' ');
+  const std::string t = i == std::string::npos ? "" : NOMBRE.substr(i, NOMBRE.find_last_not_of(' ') - i + 1);
+  FUENTEPANEL();
+  // The raised face's grey spans X - 1 .. X + L - 3 and Y + 2 .. Y + A - 3.
+  const int x = X + (L - 4 - wg::TextWidth(t)) / 2 + HUNDIDO;
+  const int y = Y + (A - 1 - wg::TextHeight(t)) / 2 + HUNDIDO;
+  wg::SetColor(0);
+  wg::OutTextXY(x, y, t);
+}
+
 }  // namespace
+
+std::int32_t COLUMNA_IZQUIERDA(std::int32_t ANCHOPX, std::int32_t ALTOPX) {
+  return std::min(ANCHOPX - 147, ALTOPX + 8);
+}
 
 void MARCO_DESNIVEL(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2,
                     std::int32_t SOMBRA, std::int32_t BRILLO) {
@@ -65,11 +84,12 @@ void MARCO_DESNIVEL(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int3
 void DIBUJO_CONTROL_BOTONERA(std::int32_t ANCHOPX, std::int32_t ALTOPX) {
   const int W = ANCHOPX;
   const int H = ALTOPX;
+  const int X = COLUMNA_IZQUIERDA(W, H);
   LINEAFINA();
   BARRA(1, 1, W, H, 6);
-  BARRA(W - 147, 11, W - 11, H - 12, 1);
-  MARCO_DESNIVEL(W - 151, 6, W - 8, H - 7, 14, 0);
-  MARCO_DESNIVEL(W - 148, 9, W - 11, H - 10, 0, 11);
+  BARRA(X, 11, W - 11, H - 12, 1);
+  MARCO_DESNIVEL(X - 4, 6, W - 8, H - 7, 14, 0);
+  MARCO_DESNIVEL(X - 1, 9, W - 11, H - 10, 0, 11);
 }
 
 void INSIGNIA(std::int32_t X, std::int32_t Y, const std::string& NOMBRE, std::int32_t LONG, std::int32_t ALT) {
@@ -107,7 +127,7 @@ void INSIGNIA(std::int32_t X, std::int32_t Y, const std::string& NOMBRE, std::in
   if (A > 34) {
     EMBLEMA_EN_RELIEVE(X + 5, Y + 1, 2);
   } else {
-    TEXTO(X + 3, A < 16 ? Y + 1 : Y + 4, wg::ArialFont, 2, 0, NOMBRE);
+    ROTULO(X, Y, L, A, NOMBRE, 0);
   }
 }
 
@@ -143,7 +163,7 @@ void INSIGNIA_ON(std::int32_t X, std::int32_t Y, const std::string& NOMBRE, std:
   if (A > 34) {
     EMBLEMA_EN_RELIEVE(X + 3, Y + 3, 4);
   } else {
-    TEXTO(X + 1, A < 16 ? Y + 3 : Y + 6, wg::ArialFont, 2, 0, NOMBRE);
+    ROTULO(X, Y, L, A, NOMBRE, 1);
   }
 }
 

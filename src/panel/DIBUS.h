@@ -32,10 +32,17 @@ void MARCO_DESNIVEL(std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int3
 
 // Brown window background with the blue, double-bevelled panel column at the right.
 void DIBUJO_CONTROL_BOTONERA(std::int32_t ANCHOPX, std::int32_t ALTOPX);
+// The first blue column of the panel drawn for ANCHOPX, ALTOPX (GetMaxX,
+// GetMaxY): 8 pixels right of the oscillograph's square (as wide as the
+// screen is high), where the panel's lines start further right still; on a
+// screen without that room, 147 pixels from the right edge.
+std::int32_t COLUMNA_IZQUIERDA(std::int32_t ANCHOPX, std::int32_t ALTOPX);
 
 // Raised (INSIGNIA) and pressed (INSIGNIA_ON) button face; (X, Y) is the top-left
 // corner of the button rectangle, LONG its width and ALT its height. Faces higher
-// than 34 pixels show the emblem instead of NOMBRE.
+// than 34 pixels show the emblem instead of NOMBRE; lower ones NOMBRE in black,
+// centred on the face's grey (a face for a 16-pixel label is at least 22
+// pixels high).
 void INSIGNIA(std::int32_t X, std::int32_t Y, const std::string& NOMBRE, std::int32_t LONG, std::int32_t ALT);
 void INSIGNIA_ON(std::int32_t X, std::int32_t Y, const std::string& NOMBRE, std::int32_t LONG, std::int32_t ALT);
 

@@ -255,12 +255,15 @@ void TCTRLBOTON::ZONA(int& X1, int& Y1, int& X2, int& Y2) const {
   const int ancho = YY2 - YY1 > 34 ? wg::TextWidth(DIBUS::EMBLEMA)
                                     : std::max(wg::TextWidth(TEXTO1), wg::TextWidth(TEXTO2));
   const int alto = wg::TextHeight("H");
-  // The outline runs from XX1 - 4; labels start at most 7 pixels right of XX1
-  // and 6 below YY1, the raised emblem's white copy 1 pixel above it.
-  X1 = XX1 - 4;
-  Y1 = YY1 - 1;
-  X2 = std::max(XX2, XX1 + 7 + ancho);
-  Y2 = std::max(YY2, YY1 + 6 + alto);
+  // The outline runs from XX1 - 4; the emblem starts at most 7 pixels right
+  // of XX1 and 6 below YY1, its raised white copy 1 pixel above it; a label
+  // is centred on the face, a pixel further right and down when pressed.
+  const int x = XX1 + (XX2 - XX1 - 4 - ancho) / 2;
+  const int y = YY1 + (YY2 - YY1 - 1 - alto) / 2;
+  X1 = std::min(XX1 - 4, x);
+  Y1 = std::min(YY1 - 1, y);
+  X2 = std::max({XX2, XX1 + 7 + ancho, x + 1 + ancho});
+  Y2 = std::max({YY2, YY1 + 6 + alto, y + 1 + alto});
 }
 
 void TCTRLBOTON::ACTUARONMOUSE(TMOUSEEVENT MOUSEEVENT) {
@@ -407,7 +410,6 @@ void FIJARCARTEL(const std::string& TEXTO) { CARTEL = TEXTO; }
 
 void INITIALIZE() {
   PAUSA = false;
-  PAUSAPEDIDA = false;
   DIFERIDA = nullptr;
   CONTADOR = 0;
   TICSVISUALIZACION = 50;
@@ -437,12 +439,15 @@ void INIT() {
   const int W = wg::GetMaxX();
   const int H = wg::GetMaxY();
   INSERT(new TCTRLBOTON(W - 138, 14, W - 18, 56, "", CREDITOS));
+  // Faces 24 pixels high hold the 16-pixel labels with room above and below,
+  // on the row the buttons have always had (H - 94); the pause face reaches
+  // further left where the column leaves room, for the longer captions.
   PAUSA = false;
-  PAUSAPEDIDA = false;
   DIFERIDA = nullptr;
-  BOTONPAUSA = new TCTRLBOTON(W - 138, H - 100, W - 78, H - 88, " PAUSA", PPAUSA, &PAUSA, "PAUSADO");
+  const int pausa = std::max(W - 160, DIBUS::COLUMNA_IZQUIERDA(W, H) + 8);
+  BOTONPAUSA = new TCTRLBOTON(pausa, H - 106, W - 78, H - 82, " PAUSA", PPAUSA, &PAUSA, "PAUSADO");
   INSERT(BOTONPAUSA);
-  INSERT(new TCTRLBOTON(W - 69, H - 100, W - 15, H - 88, " SALIR", filusr::GANCHOS.FIN));
+  INSERT(new TCTRLBOTON(W - 69, H - 106, W - 15, H - 82, " SALIR", filusr::GANCHOS.FIN));
 }
 
 void INSERT(PCTRL P) { CONTROLES.INSERT(P); }

@@ -157,10 +157,10 @@ class TCTRLBOTON : public TCTRL {
   std::int32_t YY2;
 
  private:
-  // A label may reach past its face (a 16-pixel text on a 12-pixel face, the
-  // pressed emblem at twice the size), and no face covers what the other one
-  // wrote there. The screen under everything either face may draw is saved
-  // when the button is created and put back before every face.
+  // The pressed emblem, at twice the size, reaches past its face (and so
+  // may a label too wide for its face), and no face covers what the other
+  // one wrote there. The screen under everything either face may draw is
+  // saved when the button is created and put back before every face.
   void ZONA(int& X1, int& Y1, int& X2, int& Y2) const;
   int FONDOX = 0;
   int FONDOY = 0;
@@ -210,9 +210,6 @@ inline EXTPROC USRROTULOS = nullptr;
 // any) went to the controls and before the mouse is read; null for none.
 inline EXTPROC ALPASAR = nullptr;
 inline bool PAUSA = false;
-// A pause or an exit asked for at full speed waits for the sweep in progress
-// (see DIFERIR).
-inline bool PAUSAPEDIDA = false;
 inline std::int32_t CONTADOR = 0;
 inline std::int32_t TICSVISUALIZACION = 50;
 inline std::uint16_t XX = 100;

@@ -180,6 +180,10 @@ std::string TRF(const std::string& ES, const std::vector<std::string>& VALORES) 
   return texto;
 }
 
+std::string CUENTA(long long N, const std::string& UNO, const std::string& VARIOS) {
+  return std::to_string(N) + " " + TR(N == 1 ? UNO : VARIOS);
+}
+
 bool TRADUCIDO(const std::string& CODIGO, const std::string& ES) {
   const auto it = CATALOGOS().find(CODIGO);
   return it != CATALOGOS().end() && it->second.count(ES) != 0;

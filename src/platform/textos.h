@@ -55,6 +55,12 @@ std::string TRF(const std::string& ES, const std::vector<std::string>& VALORES);
 // A CP850 text as UTF-8.
 std::string UTF8(const std::string& CP850);
 
+// A count with its noun: "1 barrido", "16 barridos", "0 barridos". Both
+// languages take the singular for one alone. UNO and VARIOS are message ids
+// (Spanish, with their English in po/en.po); a text still kept in English
+// passes its English forms, which have no entry and stay as they are.
+std::string CUENTA(long long N, const std::string& UNO, const std::string& VARIOS);
+
 // Whether CODIGO's catalogue holds an entry for ES.
 bool TRADUCIDO(const std::string& CODIGO, const std::string& ES);
 

@@ -97,7 +97,7 @@ TEST(LoteEstable, Circuit10VaryStartsEveryValueInTheExactSteadyState) {
       EXPECT_EQ(f.at("search sweeps"), "7");
       EXPECT_EQ(f.at("sweeps"), "1");
     }
-    EXPECT_NE(res.SALIDA.find("4 runs of 1 sweeps from the periodic steady state (the sweep map's "
+    EXPECT_NE(res.SALIDA.find("4 runs of 1 sweep from the periodic steady state (the sweep map's "
                               "fixed point)"),
               std::string::npos)
         << res.SALIDA;
@@ -148,7 +148,7 @@ TEST(LoteEstable, Circuit11SteadyStartAgainstTheExactSteadyState) {
   }
   // Six states: the first sweep, seven probes and at least one check.
   EXPECT_GE(std::stoi(f.at("search sweeps")), 9);
-  EXPECT_NE(res.SALIDA.find("1 runs of 1 sweeps from the periodic steady state (the sweep map's "
+  EXPECT_NE(res.SALIDA.find("1 run of 1 sweep from the periodic steady state (the sweep map's "
                             "fixed point)"),
             std::string::npos)
       << res.SALIDA;

@@ -25,7 +25,7 @@ TEST(LoteFiltros, Circuit10PanelAndDerivedValues) {
   proceso::TRESULTADO r = LOTEAR({"10", "--sweeps", "1", "--no-draw"}, dir);
   ASSERT_TRUE(r.TERMINO);
   ASSERT_EQ(r.CODIGO, 0) << r.ERRORES;
-  CONTIENE(r.SALIDA, "circuit 10, 1 sweeps");
+  CONTIENE(r.SALIDA, "circuit 10, 1 sweep");
   CONTIENE(r.SALIDA, "control R) R:  10.0[ohm]");
   CONTIENE(r.SALIDA, "control X) X: 1.0E+000[u]");
   CONTIENE(r.SALIDA, "control Y) Y: 1.0E+000[u]");

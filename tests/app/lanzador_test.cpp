@@ -69,7 +69,7 @@ TEST(Lanzador, TenCircuitButtonsAtTheirPlacesAndNoneForCircuit03) {
   EXPECT_EQ(textos::IDIOMA(), "en");
   EXPECT_EQ(f.Buttons()[idioma].caption, "ES [EN]");
   EXPECT_EQ(f.Texts()[0].text, "Korvel simulator");
-  EXPECT_EQ(f.Texts()[2].text, "Instructions in README.md");
+  EXPECT_EQ(f.Texts()[2].text, "User guide: docs/guide.md");
   EXPECT_EQ(f.Buttons().back().caption, "Own palette");
   f.Buttons()[idioma].onClick();
   EXPECT_EQ(textos::IDIOMA(), "es");

@@ -93,11 +93,11 @@ TEST(LoteSinPerdidas, CommandLinesAsATable) {
       // (it waited for Enter after a fatal report on standard output).
       {SOLOLECTURA, "mount -o remount,ro \"$D\"; ", {}, {"01", "--sweeps", "1", "--no-draw"}, "",
        0, "korvel-batch: no se puede crear el registro korvel.log: Read-only file system;" + AVISOLOG,
-       "", "circuit 01, 1 sweeps"},
+       "", "circuit 01, 1 sweep"},
       {LLENO, "", {}, {"01", "--sweeps", "1", "--csv", "c.csv"}, "", 1,
        "korvel-batch: no se puede crear el registro korvel.log: No space left on device;" +
            AVISOLOG,
-       "", "circuit 01, 1 sweeps"},
+       "", "circuit 01, 1 sweep"},
       // A link in the log's place is not followed: its target keeps its contents.
       {NORMAL, "echo guardado > objetivo; ln -s objetivo korvel.log; ", {},
        {"01", "--sweeps", "1", "--no-draw"}, "", 0,
@@ -140,12 +140,12 @@ TEST(LoteSinPerdidas, CommandLinesAsATable) {
        "korvel.log=0", ""},
       {NORMAL, "", {}, {"01", "--sweeps", "1", "--csv", "falta/c.csv"}, "", 1,
        "korvel-batch: cannot write falta/c.csv: No such file or directory", "korvel.log=0",
-       "circuit 01, 1 sweeps"},
+       "circuit 01, 1 sweep"},
       {LLENO, "", {"KORVEL_LOG=/dev/null"}, {"01", "--sweeps", "1", "--no-draw", "--csv", "c.csv"},
        "", 1, "korvel-batch: cannot write c.csv: No space left on device", "", ""},
       {NORMAL, "", {}, {"01", "--vary", "f=" + ceros + "1:2:1", "--sweeps", "1", "--no-draw"}, "",
        0, "", "korvel.log=0",
-       "circuit 01, F) F.P. [deg] over " + ceros + "1:2:1: 2 runs of 1 sweeps\n"},
+       "circuit 01, F) F.P. [deg] over " + ceros + "1:2:1: 2 runs of 1 sweep\n"},
   };
   const bool montable = MONTABLE();
   std::vector<std::string> sinlugar;

@@ -65,6 +65,21 @@ double MEDIA(const std::vector<double>& v) {
   return v.empty() ? NAN : s / static_cast<double>(v.size());
 }
 
+// The report's counts take the form of their number: one run of one sweep
+// (a --vary of a single value) and a single run of one sweep.
+TEST(LoteComando, CountsInTheReportAgreeWithTheirNumber) {
+  const proceso::TDIRECTORIO dir("lote_cuentas");
+  proceso::TRESULTADO r = LOTEAR({"2", "--vary", "f=45:45:45", "--sweeps", "1", "--no-draw"}, dir);
+  ASSERT_EQ(r.CODIGO, 0) << r.ERRORES;
+  EXPECT_NE(r.SALIDA.find(": 1 run of 1 sweep\n"), std::string::npos) << r.SALIDA;
+  r = LOTEAR({"2", "--vary", "f=0:90:45", "--sweeps", "1", "--no-draw"}, dir);
+  ASSERT_EQ(r.CODIGO, 0) << r.ERRORES;
+  EXPECT_NE(r.SALIDA.find(": 3 runs of 1 sweep\n"), std::string::npos) << r.SALIDA;
+  r = LOTEAR({"01", "--sweeps", "1", "--no-draw", "--lang", "en"}, dir);
+  ASSERT_EQ(r.CODIGO, 0) << r.ERRORES;
+  EXPECT_EQ(r.SALIDA.rfind("circuit 01, 1 sweep\n", 0), 0u) << r.SALIDA;
+}
+
 // --lang en: the report's control and display lines in English, the same
 // values as the Spanish run's, and the key letters unchanged.
 TEST(LoteComando, LangEnWritesTheReportLabelsInEnglish) {
@@ -412,10 +427,28 @@ TEST(LoteComando, VaryGivesTheRowsOfSingleRunsAndAChart) {
   int ancho = 0, alto = 0;
   const std::vector<std::uint32_t> png = LEERPNG(dir.RUTA + "/v.png", ancho, alto);
   ASSERT_FALSE(png.empty());
-  ASSERT_EQ(ancho, 900);
   ASSERT_EQ(alto, 900);
   const auto en = [&](int x, int y) { return png[static_cast<std::size_t>(y) * ancho + x]; };
   constexpr std::uint32_t AZUL = 0x0000A8, NEGRO = 0x000000, AMARILLO = 0xFCFC54;
+  // The frames' borders, the only runs of blue longer than a grid dash or
+  // a label, keep a margin of brown from every edge of the image.
+  int x1 = ancho, x2 = -1, y1 = alto, y2 = -1;
+  for (int y = 0; y < alto; ++y)
+    for (int x = 0, n = 0; x < ancho; ++x) {
+      n = en(x, y) == AZUL ? n + 1 : 0;
+      if (n < 60) continue;
+      x1 = std::min(x1, x - n + 1), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
+    }
+  for (int x = 0; x < ancho; ++x)
+    for (int y = 0, n = 0; y < alto; ++y) {
+      n = en(x, y) == AZUL ? n + 1 : 0;
+      if (n < 60) continue;
+      x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y - n + 1), y2 = std::max(y2, y);
+    }
+  EXPECT_GE(x1, 20);
+  EXPECT_GE(y1, 20);
+  EXPECT_LE(x2, ancho - 1 - 20);
+  EXPECT_LE(y2, alto - 1 - 20);
   // Frame 0: cell 449 x 299 at the top left; trace area from (48, 48) to (449, 275).
   EXPECT_EQ(en(48, 48), AZUL);
   EXPECT_EQ(en(449, 275), AZUL);

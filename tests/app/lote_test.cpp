@@ -204,7 +204,7 @@ class TENTORNO {
 TEST(GraficoLote, FramesAndCurvePixels) {
   const std::string lado = std::to_string(grafico::LADOGRAFICO);
   const TENTORNO video("KORVEL_VIDEO", "headless");
-  const TENTORNO pantalla("KORVEL_SCREEN", lado + "x" + lado);
+  const TENTORNO pantalla("KORVEL_SCREEN", std::to_string(grafico::LADOGRAFICO + grafico::MARGENGRAFICO) + "x" + lado);
   traxp::INITIALIZE();
 
   grafico::TGRAFICO g;
@@ -215,7 +215,7 @@ TEST(GraficoLote, FramesAndCurvePixels) {
   g.RESOLUCION = {0.001, 0.001, 0.001};
   grafico::DIBUJARGRAFICO(g);
   ASSERT_TRUE(headless::Active());
-  EXPECT_EQ(headless::Width(), grafico::LADOGRAFICO);
+  EXPECT_EQ(headless::Height(), grafico::LADOGRAFICO);
 
   for (int k = 0; k < 3; ++k) {
     const traxp::CUADRO& c = traxp::CANAL[k];

@@ -24,7 +24,8 @@ const std::set<std::string> FUERADELARECORRIDA = {
     "Pulse Retorno para salir",
     "Simulador Korvel",
     "Simulaciones Brusquet",
-    "Instrucciones en README.md",
+    "Gu\xA1" "a de uso: docs/guia.md",
+    "Gu\xA1" "a de uso: enlaces debajo",  // the page's launcher
     "Paleta propia",
     "Paleta proyector",
     "%s: el circuito %02d todav\xA1" "a no est\xA0 disponible.",

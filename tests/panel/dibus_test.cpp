@@ -15,17 +15,21 @@ TEST_F(PanelTest, PanelFrameAtKnownPixels) {
   Fill(5);
   const int W = wg::GetMaxX(), H = wg::GetMaxY();
   DIBUS::DIBUJO_CONTROL_BOTONERA(W, H);
+  // The column's blue starts 8 pixels right of the oscillograph's square.
+  const int X = H + 8;
+  EXPECT_EQ(DIBUS::COLUMNA_IZQUIERDA(W, H), X);
   struct Punto {
     int x, y, color;
   };
   const Punto puntos[] = {
       {0, 0, 5},          {0, 300, 5},          {300, 0, 5},            // first row and column untouched
       {1, 1, 6},          {W, H, 6},            {400, 400, 6},          // brown background
-      {W - 147, 11, 1},   {W - 80, 400, 1},     {W - 12, H - 12, 1},    // blue column
-      {W - 100, 6, 14},   {W - 8, 300, 14},     {W - 151, 6, 14},       // outer bevel: top, right, corner
-      {W - 8, H - 7, 14}, {W - 100, H - 7, 0},  {W - 151, 300, 0},      // outer bevel: bottom, left
+      {X, 11, 1},         {W - 80, 400, 1},     {W - 12, H - 12, 1},    // blue column
+      {W - 100, 6, 14},   {W - 8, 300, 14},     {X - 4, 6, 14},         // outer bevel: top, right, corner
+      {W - 8, H - 7, 14}, {W - 100, H - 7, 0},  {X - 4, 300, 0},        // outer bevel: bottom, left
       {W - 100, 9, 0},    {W - 11, 300, 0},     {W - 100, H - 10, 11},  // inner bevel
-      {W - 148, 300, 11}, {W - 149, 300, 6},    {W - 152, 300, 6},      {W - 7, 300, 6},
+      {X - 1, 300, 11},   {X - 2, 300, 6},      {X - 5, 300, 6},        {W - 7, 300, 6},
+      {H, 300, 6},                                                       // the square's edge stays brown
   };
   for (const Punto& p : puntos) EXPECT_EQ(headless::Pixel(p.x, p.y), p.color) << p.x << "," << p.y;
 }
@@ -84,26 +88,57 @@ TEST_F(PanelTest, FaceOutlineShadingAndHighlights) {
   }
 }
 
-// A label is the face without label plus the label in black at its offset.
-TEST_F(PanelTest, FaceLabelPositions) {
+// A label lies on its face's grey, centred on it (its blanks left out), one
+// pixel further right and down when the face is pressed; a label too wide
+// for its face is still centred on it.
+TEST_F(PanelTest, FaceLabelsAreCentredOnTheGrey) {
+  const int X = 100, Y = 100;
   struct Caso {
-    bool apretado;
-    int alto, dy, dx;
+    int largo, alto;
+    const char* rotulo;
   };
-  const Caso casos[] = {{false, 12, 1, 3}, {false, 16, 4, 3}, {false, 34, 4, 3},
-                        {true, 12, 3, 1},  {true, 15, 3, 1},  {true, 20, 6, 1}};
-  const int X = 100, Y = 100, L = 70;
+  const Caso casos[] = {{82, 24, " PAUSA"}, {54, 24, " QUIT"}, {54, 30, "SALIR "}, {30, 24, "CONTINUAR"}};
   for (const Caso& c : casos) {
-    auto cara = c.apretado ? DIBUS::INSIGNIA_ON : DIBUS::INSIGNIA;
-    Fill(5);
-    cara(X, Y, " PAUSA", L, c.alto);
-    const std::string con = headless::Snapshot();
-    Fill(5);
-    cara(X, Y, "", L, c.alto);
-    wg::SetTextStyle(wg::ArialFont, wg::HorizDir, 2);
-    wg::SetColor(0);
-    wg::OutTextXY(X + c.dx, Y + c.dy, " PAUSA");
-    EXPECT_TRUE(con == headless::Snapshot()) << (c.apretado ? "pressed " : "raised ") << c.alto;
+    int centro[2][2];
+    for (bool apretado : {false, true}) {
+      SCOPED_TRACE(std::string(c.rotulo) + (apretado ? " pressed" : " raised"));
+      auto cara = apretado ? DIBUS::INSIGNIA_ON : DIBUS::INSIGNIA;
+      Fill(5);
+      cara(X, Y, "", c.largo, c.alto);
+      const auto grises = PixelsOf(7, X - 40, Y - 20, X + c.largo + 40, Y + c.alto + 20);
+      const auto sinRotulo = PixelsOf(0, X - 40, Y - 20, X + c.largo + 40, Y + c.alto + 20);
+      cara(X, Y, c.rotulo, c.largo, c.alto);
+      ExpectPanelFont();
+      const auto negros = PixelsOf(0, X - 40, Y - 20, X + c.largo + 40, Y + c.alto + 20);
+      int x1 = 1 << 20, x2 = -1, y1 = 1 << 20, y2 = -1, nuevos = 0, fuera = 0;
+      for (const auto& p : negros) {
+        if (sinRotulo.count(p)) continue;
+        ++nuevos;
+        fuera += !grises.count(p);
+        x1 = std::min(x1, p.first), x2 = std::max(x2, p.first);
+        y1 = std::min(y1, p.second), y2 = std::max(y2, p.second);
+      }
+      ASSERT_GT(nuevos, 20);
+      if (c.largo >= 54) {
+        EXPECT_EQ(fuera, 0);
+      }
+      // The ink's middle within a pixel or two of the grey's (the capitals'
+      // ink sits high in their cell, hence the vertical slack).
+      int gx1 = 1 << 20, gx2 = -1, gy1 = 1 << 20, gy2 = -1;
+      for (const auto& p : grises) {
+        gx1 = std::min(gx1, p.first), gx2 = std::max(gx2, p.first);
+        gy1 = std::min(gy1, p.second), gy2 = std::max(gy2, p.second);
+      }
+      EXPECT_LE(std::abs((x1 + x2) - (gx1 + gx2)), 4 + 2 * apretado);
+      EXPECT_LE(std::abs((y1 + y2) - (gy1 + gy2)), 6 + 2 * apretado);
+      centro[apretado][0] = x1 + x2;
+      centro[apretado][1] = y1 + y2;
+    }
+    // Pressed, the same ink a pixel right and down.
+    if (c.largo >= 54) {
+      EXPECT_EQ(centro[1][0] - centro[0][0], 2) << c.rotulo;
+      EXPECT_EQ(centro[1][1] - centro[0][1], 2) << c.rotulo;
+    }
   }
 }
 

@@ -56,8 +56,8 @@ TEST_F(Polling, InitObservesTheRunAndCreatesTheButtons) {
     EXTPROC accion;
   };
   const Esperado botones[] = {{1023 - 138, 14, 1023 - 18, 56, "", CREDITOS},
-                              {1023 - 138, 767 - 100, 1023 - 78, 767 - 88, " PAUSA", PPAUSA},
-                              {1023 - 69, 767 - 100, 1023 - 15, 767 - 88, " SALIR", MiFin}};
+                              {1023 - 160, 767 - 106, 1023 - 78, 767 - 82, " PAUSA", PPAUSA},
+                              {1023 - 69, 767 - 106, 1023 - 15, 767 - 82, " SALIR", MiFin}};
   for (std::size_t i = 0; i < 3; ++i) {
     const TCTRLBOTON* b = Boton(i);
     ASSERT_NE(b, nullptr);
@@ -72,7 +72,7 @@ TEST_F(Polling, InitObservesTheRunAndCreatesTheButtons) {
     EXPECT_FALSE(b->APRETADO);
   }
   EXPECT_GT(Count(4, 1023 - 138, 14, 1023 - 18, 56), 30);  // the emblem on the credits button
-  EXPECT_GT(Count(0, PAUSA_X - 25, 767 - 99, PAUSA_X + 25, 767 - 89), 20);  // its label
+  EXPECT_GT(Count(0, PAUSA_X - 25, 767 - 101, PAUSA_X + 25, 767 - 87), 20);  // its label
   std::uint16_t x, y;
   bool l, c, r;
   RATON::LEER_RATON(x, y, l, c, r);

@@ -59,12 +59,13 @@ TEST_F(Ritmo, PlusAndMinusStepThePaceAndTheCaptionFollows) {
                                          : wg::Presentation::Continuous);
     // The caption on the screen is the present one: no text of a wider
     // caption before it remains left of its own text, nor its box (the
-    // palette's line lies under it, from H - 44 down).
+    // palette's line lies under it, from H - 44 down, the buttons' faces
+    // above it, down to H - 82).
     wg::SetTextStyle(wg::ArialFont, wg::HorizDir, 2);
     const int x1 = W - 44 - wg::TextWidth(cartel);
-    EXPECT_GT(Count(ucntrl::COLORTEXTO, x1, H - 90, W - 44, H - 45), 20) << p.nombre;
-    EXPECT_EQ(Count(ucntrl::COLORTEXTO, W - 300, H - 90, x1 - 1, H - 45), 0) << p.nombre;
-    EXPECT_EQ(Count(traxp::COLORDEFFONDO, W - 300, H - 90, x1 - 1, H - 45), 0) << p.nombre;
+    EXPECT_GT(Count(ucntrl::COLORTEXTO, x1, H - 80, W - 44, H - 45), 20) << p.nombre;
+    EXPECT_EQ(Count(ucntrl::COLORTEXTO, W - 300, H - 80, x1 - 1, H - 45), 0) << p.nombre;
+    EXPECT_EQ(Count(traxp::COLORDEFFONDO, W - 300, H - 80, x1 - 1, H - 45), 0) << p.nombre;
   }
   EXPECT_FALSE(ritmo::TECLA('a'));
   EXPECT_EQ(ritmo::ACTUAL(), ritmo::MAXIMO);

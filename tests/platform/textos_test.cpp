@@ -27,6 +27,29 @@ TEST(Textos, LookupFollowsTheLanguageInForce) {
   EXPECT_EQ(textos::IDIOMAS().front(), "es");
 }
 
+// One takes the singular, every other count the plural, in either language.
+TEST(Textos, CountsTakeTheFormOfTheirNumber) {
+  struct TCASO {
+    const char* idioma;
+    long long n;
+    const char *uno, *varios, *esperado;
+  };
+  const TCASO casos[] = {
+      {"es", 1, "barrido", "barridos", "1 barrido"},   {"es", 16, "barrido", "barridos", "16 barridos"},
+      {"es", 0, "barrido", "barridos", "0 barridos"},  {"es", 1, "corrida", "corridas", "1 corrida"},
+      {"es", 2, "corrida", "corridas", "2 corridas"},  {"en", 1, "barrido", "barridos", "1 sweep"},
+      {"en", 16, "barrido", "barridos", "16 sweeps"},  {"en", 0, "barrido", "barridos", "0 sweeps"},
+      {"en", 1, "corrida", "corridas", "1 run"},       {"en", 16, "corrida", "corridas", "16 runs"},
+      {"en", -1, "barrido", "barridos", "-1 sweeps"},  {"en", 1, "probe", "probes", "1 probe"},
+      {"es", 11, "probe", "probes", "11 probes"},
+  };
+  for (const TCASO& c : casos) {
+    ASSERT_TRUE(textos::FIJARIDIOMA(c.idioma));
+    EXPECT_EQ(textos::CUENTA(c.n, c.uno, c.varios), c.esperado) << c.idioma;
+  }
+  textos::FIJARIDIOMA("es");
+}
+
 // Letters outside ASCII: the catalogue holds UTF-8, the table CP850.
 TEST(Textos, CatalogueIdsAreCp850) {
   EXPECT_TRUE(textos::TRADUCIDO("en", "Simulador de electr\xA2nica de potencia"));
