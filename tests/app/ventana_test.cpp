@@ -390,11 +390,33 @@ TEST_F(Ventana, Circuit01ShowsWholeSweepsAndTheBeamAtAPace) {
     EXPECT_EQ(INCOMPLETO(im), "") << "back at full speed, screenshot " << i;
   }
 
-  // " PAUSA": GetMaxX - 138 .. GetMaxX - 78, GetMaxY - 100 .. GetMaxY - 88.
-  // Paused, no sweep is ever complete: the window shows the screen as it
-  // stands, the beam where it stopped (a sweep end is only an instant).
-  // A pause right at a sweep's edge shows no beam within the frame: click
-  // again until two screenshots show the beam standing within the frame.
+  // " PAUSA" is clicked at (GetMaxX - 108, GetMaxY - 94). At full speed a
+  // pause waits for the sweep in progress, and the window keeps that whole
+  // sweep: two screenshots agree and show it complete.
+  const auto parado = [&](xwd::TIMAGEN& quieta) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < fin) {
+      const xwd::TIMAGEN a = CAPTURA();
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      quieta = CAPTURA();
+      if (a.ANCHO == ANCHO && a.RGB == quieta.RGB) return true;
+    }
+    return false;
+  };
+  bool entero = false;
+  for (int clic = 0; clic < 5 && !entero; ++clic) {
+    CLIC(grafica, ANCHO - 1 - 108, ALTO - 1 - 94);
+    entero = parado(im);
+  }
+  ASSERT_TRUE(entero) << "the pause button did not pause the run";
+  EXPECT_EQ(INCOMPLETO(im), "") << "paused at full speed, the window shows a partial sweep";
+  CLIC(grafica, ANCHO - 1 - 108, ALTO - 1 - 94);
+
+  // At a set pace the pause stops the beam where it is. A pause right at a
+  // sweep's edge shows no beam within the frame: click again until two
+  // screenshots show the beam standing within the frame.
+  TECLEAR(grafica, "minus minus minus minus");
+  ASSERT_TRUE(enmedio(CAPTURARHASTA(enmedio, 60.0))) << "the pace did not reach 1/100";
   bool quieto = false;
   int x = -1;
   for (int clic = 0; clic < 5 && !quieto; ++clic) {
