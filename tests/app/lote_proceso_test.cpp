@@ -434,10 +434,12 @@ TEST(LoteComando, VaryGivesTheRowsOfSingleRunsAndAChart) {
 
 }  // namespace
 
-// The palette from the option or the environment: the screenshot's traces in
-// the projector's colours (the program's own dark blue gone from the trace
-// areas); an unknown name in the environment is reported and the program's
-// own colours are used, the option takes precedence over the environment.
+// The palette from the option or the environment, by its name or an
+// English one in any case: the screenshot's traces in the projector's
+// colours (the program's own dark blue gone from the trace areas) unless
+// the program's own is asked for; with neither, or an unknown name in the
+// environment (reported), the projector's. The option takes precedence
+// over the environment.
 TEST(LoteComando, PaletteFromOptionOrEnvironment) {
   const proceso::TDIRECTORIO dir("lote_paleta");
   struct TCASO {
@@ -447,11 +449,15 @@ TEST(LoteComando, PaletteFromOptionOrEnvironment) {
     const char* aviso;  // on standard error, or empty
   };
   const TCASO casos[] = {
-      {{"--paleta", "proyector"}, {}, true, ""},
-      {{}, {"KORVEL_PALETA=proyector"}, true, ""},
+      {{"--paleta", "propia"}, {}, false, ""},
+      {{"--paleta", "Own"}, {}, false, ""},
+      {{}, {"KORVEL_PALETA=OWN"}, false, ""},
+      {{"--paleta", "beamer"}, {"KORVEL_PALETA=propia"}, true, ""},
+      {{}, {"KORVEL_PALETA=projector"}, true, ""},
       {{"--paleta", "propia"}, {"KORVEL_PALETA=proyector"}, false, ""},
-      {{}, {"KORVEL_PALETA=gris"}, false, "KORVEL_PALETA=\"gris\" no es una paleta"},
-      {{}, {}, false, ""},
+      {{}, {"KORVEL_PALETA=gris"}, true,
+       "KORVEL_PALETA=\"gris\" no es una paleta; se aceptan proyector, projector, beamer, propia, own."},
+      {{}, {}, true, ""},
   };
   for (const TCASO& c : casos) {
     std::vector<std::string> argv = {LOTE, "01", "--sweeps", "2", "--png", "p.png"};
