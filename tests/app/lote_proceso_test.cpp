@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "proceso.h"
+#include "scope/paleta.h"
 
 namespace {
 
@@ -407,29 +408,32 @@ TEST(LoteComando, VaryGivesTheRowsOfSingleRunsAndAChart) {
     }
   }
 
-  // The chart: six frames of the oscillograph (blue border and grid on black)
-  // with the yellow curves, the first frame's border where the layout puts it.
+  // The chart: six frames of the oscillograph (border and grid in the default
+  // palette's grid colour, on black) with the yellow curves, the first
+  // frame's border where the layout puts it.
   int ancho = 0, alto = 0;
   const std::vector<std::uint32_t> png = LEERPNG(dir.RUTA + "/v.png", ancho, alto);
   ASSERT_FALSE(png.empty());
   ASSERT_EQ(ancho, 900);
   ASSERT_EQ(alto, 900);
   const auto en = [&](int x, int y) { return png[static_cast<std::size_t>(y) * ancho + x]; };
-  constexpr std::uint32_t AZUL = 0x0000A8, NEGRO = 0x000000, AMARILLO = 0xFCFC54;
+  const wingraph::RGB rejilla = paleta::COLOR(paleta::PORDEFECTO, paleta::REJILLA(paleta::PORDEFECTO));
+  const std::uint32_t REJILLA = (rejilla.r << 16) | (rejilla.g << 8) | rejilla.b;
+  constexpr std::uint32_t NEGRO = 0x000000, AMARILLO = 0xFCFC54;
   // Frame 0: cell 449 x 299 at the top left; trace area from (48, 48) to (449, 275).
-  EXPECT_EQ(en(48, 48), AZUL);
-  EXPECT_EQ(en(449, 275), AZUL);
-  EXPECT_EQ(en(200, 48), AZUL);
+  EXPECT_EQ(en(48, 48), REJILLA);
+  EXPECT_EQ(en(449, 275), REJILLA);
+  EXPECT_EQ(en(200, 48), REJILLA);
   EXPECT_EQ(en(52, 52), NEGRO);
-  int amarillos = 0, azules = 0;
+  int amarillos = 0, rejillas = 0;
   for (int y = 48; y <= 275; ++y) {
     for (int x = 48; x <= 449; ++x) {
       amarillos += en(x, y) == AMARILLO;
-      azules += en(x, y) == AZUL;
+      rejillas += en(x, y) == REJILLA;
     }
   }
   EXPECT_GT(amarillos, 400);  // a curve across the frame, with crosses on its points
-  EXPECT_GT(azules, 1000);    // border and grid
+  EXPECT_GT(rejillas, 1000);    // border and grid
 }
 
 }  // namespace
