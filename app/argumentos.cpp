@@ -129,7 +129,7 @@ bool VARIACION(const std::string& texto, TVARIAR& v, std::string& error) {
 std::string USO() {
   return "usage: korvel-batch CIRCUIT [--sweeps N] [--keys SCRIPT] [--set KEY=VALUE]...\n"
          "                    [--vary KEY=FROM:TO:STEP] [--steady] [--png FILE] [--csv FILE]\n"
-         "                    [--no-draw] [--paleta propia|proyector] [--lang es|en]\n"
+         "                    [--no-draw] [--paleta proyector|propia] [--lang es|en]\n"
          "       korvel-batch --help\n"
          "  CIRCUIT        1, 2, 4..11 (also 01 or Sim01)\n"
          "  --sweeps N     sweeps to run, N >= 1 (default 3; with --vary: 1 from the\n"
@@ -145,7 +145,8 @@ std::string USO() {
          "  --csv FILE     every memory's last window and spectrum (with --vary: one\n"
          "                 row per value with every parameter and display)\n"
          "  --no-draw      time the simulation without drawing (not with --png)\n"
-         "  --paleta P     the colours: propia (default) or proyector\n"
+         "  --paleta P     the colours: proyector (default; also projector, beamer)\n"
+         "                 or the program's own, propia (also own)\n"
          "  --lang L       the language of the screen, the chart, the warnings and the\n"
          "                 report's control and display lines: es or en (default:\n"
          "                 KORVEL_LANG, else es); memory and option names stay\n"
@@ -215,7 +216,7 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
     } else if (a == "--paleta") {
       paleta::TPALETA p;
       if (!paleta::PORNOMBRE(argumentos[++i], p)) {
-        error = "--paleta takes propia or proyector, not '" + argumentos[i] + "'";
+        error = "--paleta takes " + paleta::NOMBRESACEPTADOS() + ", not '" + argumentos[i] + "'";
         return false;
       }
       o.PALETA = argumentos[i];

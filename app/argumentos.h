@@ -36,7 +36,7 @@ struct OPCIONES {
   std::string CSV;
   bool SINDIBUJO = false;
   // --paleta: the palette's name as paleta takes it; empty: KORVEL_PALETA or
-  // the program's own.
+  // the default palette.
   std::string PALETA;
   // --lang: the language of the screen and of every message ("es", the
   // default, or one with a catalogue in po/), taken in any form

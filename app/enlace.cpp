@@ -137,7 +137,7 @@ bool ANALIZAR(const std::string& texto, const lanzador::TABLACIRCUITOS& tabla, T
     } else if (nombre == "paleta") {
       paleta::TPALETA p;
       if (!paleta::PORNOMBRE(valor, p)) {
-        error = MENSAJE("paleta=%s no es una paleta (son propia y proyector)", valor);
+        error = MENSAJE("paleta=%s no es una paleta (son %s)", valor, paleta::NOMBRESACEPTADOS());
         return false;
       }
       enlace.PALETA = valor;
@@ -194,7 +194,8 @@ std::string CONSULTA() {
     q += '=' + valor + "\n";
   }
   if (ritmo::ACTUAL() != ritmo::MAXIMO) q += "ritmo=" + horrores::CP850ToUTF8(ritmo::NOMBRE(ritmo::ACTUAL())) + "\n";
-  if (paleta::ACTUAL() != paleta::PROPIA) q += "paleta=" + paleta::NOMBRE(paleta::ACTUAL()) + "\n";
+  // Like the pace, the palette only when it is not the one a run starts in.
+  if (paleta::ACTUAL() != paleta::PORDEFECTO) q += "paleta=" + paleta::NOMBRE(paleta::ACTUAL()) + "\n";
   return q;
 }
 

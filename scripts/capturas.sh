@@ -14,7 +14,7 @@ for n in 01 02 04 05 06 07 08 09 10 11; do
   # The filter circuits start from rest: let their transient die out first.
   case "$n" in 10|11) sweeps=25 ;; *) sweeps=3 ;; esac
   set +e
-  KORVEL_VIDEO=headless KORVEL_SCREEN=1024x768 "$batch" "$n" --sweeps "$sweeps" \
+  KORVEL_PALETA= KORVEL_VIDEO=headless KORVEL_SCREEN=1024x768 "$batch" "$n" --sweeps "$sweeps" \
     --lang "$lang" --png "$out/sim$n.png" > /dev/null 2> "$out/.err" < /dev/null
   code=$?
   set -e
@@ -25,7 +25,9 @@ for n in 01 02 04 05 06 07 08 09 10 11; do
   esac
 done
 rm -f "$out/.err"
-# The guide's example of the projector palette.
-KORVEL_VIDEO=headless KORVEL_SCREEN=1024x768 "$batch" 11 --sweeps 25 --paleta proyector \
-  --lang "$lang" --png "$out/sim11-proyector.png" > /dev/null < /dev/null
-echo "capturas: $out/sim11-proyector.png"
+# The screenshots above are in the default palette (the projector's);
+# KORVEL_PALETA is cleared so the environment cannot change them. The
+# guide's example of the program's own colours:
+KORVEL_VIDEO=headless KORVEL_SCREEN=1024x768 "$batch" 11 --sweeps 25 --paleta propia \
+  --lang "$lang" --png "$out/sim11-propia.png" > /dev/null < /dev/null
+echo "capturas: $out/sim11-propia.png"

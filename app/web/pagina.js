@@ -259,7 +259,7 @@
     // gives the keys back to the circuit.
   });
 
-  // The palette the page asks for (?paleta=proyector), handed to the program
+  // The palette the page asks for (?paleta=propia), handed to the program
   // as its environment variable would be on the desktop.
   const paleta = address.get('paleta');
   // The language: ?lang=en (or es), else the browser's own, handed over as

@@ -59,6 +59,8 @@ inline int32_t GRIDX = 10;
 inline int32_t GRIDY = 8;
 inline int32_t QUITA = 12;
 inline bool ESTADO = false;  // the graphics window is open
+// The next three are the palette's (paleta::FIJAR, called by INITIALIZE);
+// the values here are the program's own palette's.
 inline int32_t COLORAUXILIAR = AZUL;  // border, grid and zero markers
 inline int32_t COLORROTULOS = AZUL;   // titles and labels, on the frame around the channels
 inline int32_t COLORDEFFONDO = GRISCLARO;

@@ -51,6 +51,11 @@ TEST(Enlace, ReadsTheCircuitKeysInEitherCasePaceAndPalette) {
     }
   }
   textos::FIJARIDIOMA(textos::ESPANOL);
+  // The palette's English names, in any case.
+  for (const char* nombre : {"beamer", "Projector", "OWN"}) {
+    ASSERT_TRUE(enlace::ANALIZAR(std::string("paleta=") + nombre, circuitos::CIRCUITOS, e, error)) << error;
+    EXPECT_EQ(e.PALETA, nombre);
+  }
 }
 
 TEST(Enlace, RefusesWhatItCannotFollowNamingWhatItTakes) {
@@ -67,7 +72,7 @@ TEST(Enlace, RefusesWhatItCannotFollowNamingWhatItTakes) {
       {"c=x7", "no es un circuito"},
       {"c=08", "Sim08"},
       {"c=01\nritmo=2x", "ritmo=2x no es un ritmo (son m\xC3\xA1xima, 10x, 1x, 1/10, 1/100)"},
-      {"paleta=gris", "paleta=gris no es una paleta (son propia y proyector)"},
+      {"paleta=gris", "paleta=gris no es una paleta (son proyector, projector, beamer, propia, own)"},
       {"c=01\nf=abc", "f=abc: el valor no es un n\xC3\xBAmero"},
       {"c=01\nf=0x10", "no es un n\xC3\xBAmero"},
       {"f=30", "necesitan el circuito (c=NN)"},

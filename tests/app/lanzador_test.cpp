@@ -50,15 +50,16 @@ TEST(Lanzador, TenCircuitButtonsAtTheirPlacesAndNoneForCircuit03) {
   // the next one, and a second click comes back.
   const forms::Button& paleta = f.Buttons().back();
   EXPECT_EQ(std::make_pair(paleta.left, paleta.top), std::make_pair(240, 192));
-  ASSERT_EQ(paleta::ACTUAL(), paleta::PROPIA);
-  EXPECT_EQ(paleta.caption, "Paleta propia");
+  ASSERT_EQ(paleta::ACTUAL(), paleta::PROYECTOR);
+  EXPECT_EQ(paleta.caption, "Paleta proyector");
   paleta.onClick();
+  EXPECT_EQ(paleta::ACTUAL(), paleta::PROPIA);
+  EXPECT_EQ(f.Buttons().back().caption, "Paleta propia");
+  EXPECT_EQ(wingraph::PaletteColour(traxp::AZULCLARO).r, paleta::COLOR(paleta::PROPIA, traxp::AZULCLARO).r);
+  f.Buttons().back().onClick();
   EXPECT_EQ(paleta::ACTUAL(), paleta::PROYECTOR);
   EXPECT_EQ(f.Buttons().back().caption, "Paleta proyector");
   EXPECT_EQ(wingraph::PaletteColour(traxp::AZULCLARO).r, paleta::COLOR(paleta::PROYECTOR, traxp::AZULCLARO).r);
-  f.Buttons().back().onClick();
-  EXPECT_EQ(paleta::ACTUAL(), paleta::PROPIA);
-  EXPECT_EQ(f.Buttons().back().caption, "Paleta propia");
 
   // The language button names every language and brackets the one in force;
   // a click takes the next one and puts every text of the form in it.
@@ -70,12 +71,12 @@ TEST(Lanzador, TenCircuitButtonsAtTheirPlacesAndNoneForCircuit03) {
   EXPECT_EQ(f.Buttons()[idioma].caption, "ES [EN]");
   EXPECT_EQ(f.Texts()[0].text, "Korvel simulator");
   EXPECT_EQ(f.Texts()[2].text, "User guide: docs/guide.md");
-  EXPECT_EQ(f.Buttons().back().caption, "Own palette");
+  EXPECT_EQ(f.Buttons().back().caption, "Beamer palette");
   f.Buttons()[idioma].onClick();
   EXPECT_EQ(textos::IDIOMA(), "es");
   EXPECT_EQ(f.Buttons()[idioma].caption, "[ES] EN");
   EXPECT_EQ(f.Texts()[0].text, "Simulador Korvel");
-  EXPECT_EQ(f.Buttons().back().caption, "Paleta propia");
+  EXPECT_EQ(f.Buttons().back().caption, "Paleta proyector");
 
   ASSERT_EQ(f.Texts().size(), 3u);
   const forms::StaticText& titulo = f.Texts()[1];

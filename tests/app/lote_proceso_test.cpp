@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "proceso.h"
+#include "scope/paleta.h"
 
 namespace {
 
@@ -422,26 +423,29 @@ TEST(LoteComando, VaryGivesTheRowsOfSingleRunsAndAChart) {
     }
   }
 
-  // The chart: six frames of the oscillograph (blue border and grid on black)
-  // with the yellow curves, the first frame's border where the layout puts it.
+  // The chart: six frames of the oscillograph (border and grid in the default
+  // palette's grid colour, on black) with the yellow curves, the first
+  // frame's border where the layout puts it.
   int ancho = 0, alto = 0;
   const std::vector<std::uint32_t> png = LEERPNG(dir.RUTA + "/v.png", ancho, alto);
   ASSERT_FALSE(png.empty());
   ASSERT_EQ(alto, 900);
   const auto en = [&](int x, int y) { return png[static_cast<std::size_t>(y) * ancho + x]; };
-  constexpr std::uint32_t AZUL = 0x0000A8, NEGRO = 0x000000, AMARILLO = 0xFCFC54;
-  // The frames' borders, the only runs of blue longer than a grid dash or
+  const wingraph::RGB rejilla = paleta::COLOR(paleta::PORDEFECTO, paleta::REJILLA(paleta::PORDEFECTO));
+  const std::uint32_t REJILLA = (rejilla.r << 16) | (rejilla.g << 8) | rejilla.b;
+  constexpr std::uint32_t NEGRO = 0x000000, AMARILLO = 0xFCFC54;
+  // The frames' borders, the only runs of the grid's colour longer than a grid dash or
   // a label, keep a margin of brown from every edge of the image.
   int x1 = ancho, x2 = -1, y1 = alto, y2 = -1;
   for (int y = 0; y < alto; ++y)
     for (int x = 0, n = 0; x < ancho; ++x) {
-      n = en(x, y) == AZUL ? n + 1 : 0;
+      n = en(x, y) == REJILLA ? n + 1 : 0;
       if (n < 60) continue;
       x1 = std::min(x1, x - n + 1), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
     }
   for (int x = 0; x < ancho; ++x)
     for (int y = 0, n = 0; y < alto; ++y) {
-      n = en(x, y) == AZUL ? n + 1 : 0;
+      n = en(x, y) == REJILLA ? n + 1 : 0;
       if (n < 60) continue;
       x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y - n + 1), y2 = std::max(y2, y);
     }
@@ -450,27 +454,29 @@ TEST(LoteComando, VaryGivesTheRowsOfSingleRunsAndAChart) {
   EXPECT_LE(x2, ancho - 1 - 20);
   EXPECT_LE(y2, alto - 1 - 20);
   // Frame 0: cell 449 x 299 at the top left; trace area from (48, 48) to (449, 275).
-  EXPECT_EQ(en(48, 48), AZUL);
-  EXPECT_EQ(en(449, 275), AZUL);
-  EXPECT_EQ(en(200, 48), AZUL);
+  EXPECT_EQ(en(48, 48), REJILLA);
+  EXPECT_EQ(en(449, 275), REJILLA);
+  EXPECT_EQ(en(200, 48), REJILLA);
   EXPECT_EQ(en(52, 52), NEGRO);
-  int amarillos = 0, azules = 0;
+  int amarillos = 0, rejillas = 0;
   for (int y = 48; y <= 275; ++y) {
     for (int x = 48; x <= 449; ++x) {
       amarillos += en(x, y) == AMARILLO;
-      azules += en(x, y) == AZUL;
+      rejillas += en(x, y) == REJILLA;
     }
   }
   EXPECT_GT(amarillos, 400);  // a curve across the frame, with crosses on its points
-  EXPECT_GT(azules, 1000);    // border and grid
+  EXPECT_GT(rejillas, 1000);    // border and grid
 }
 
 }  // namespace
 
-// The palette from the option or the environment: the screenshot's traces in
-// the projector's colours (the program's own dark blue gone from the trace
-// areas); an unknown name in the environment is reported and the program's
-// own colours are used, the option takes precedence over the environment.
+// The palette from the option or the environment, by its name or an
+// English one in any case: the screenshot's traces in the projector's
+// colours (the program's own dark blue gone from the trace areas) unless
+// the program's own is asked for; with neither, or an unknown name in the
+// environment (reported), the projector's. The option takes precedence
+// over the environment.
 TEST(LoteComando, PaletteFromOptionOrEnvironment) {
   const proceso::TDIRECTORIO dir("lote_paleta");
   struct TCASO {
@@ -480,11 +486,15 @@ TEST(LoteComando, PaletteFromOptionOrEnvironment) {
     const char* aviso;  // on standard error, or empty
   };
   const TCASO casos[] = {
-      {{"--paleta", "proyector"}, {}, true, ""},
-      {{}, {"KORVEL_PALETA=proyector"}, true, ""},
+      {{"--paleta", "propia"}, {}, false, ""},
+      {{"--paleta", "Own"}, {}, false, ""},
+      {{}, {"KORVEL_PALETA=OWN"}, false, ""},
+      {{"--paleta", "beamer"}, {"KORVEL_PALETA=propia"}, true, ""},
+      {{}, {"KORVEL_PALETA=projector"}, true, ""},
       {{"--paleta", "propia"}, {"KORVEL_PALETA=proyector"}, false, ""},
-      {{}, {"KORVEL_PALETA=gris"}, false, "KORVEL_PALETA=\"gris\" no es una paleta"},
-      {{}, {}, false, ""},
+      {{}, {"KORVEL_PALETA=gris"}, true,
+       "KORVEL_PALETA=\"gris\" no es una paleta; se aceptan proyector, projector, beamer, propia, own."},
+      {{}, {}, true, ""},
   };
   for (const TCASO& c : casos) {
     std::vector<std::string> argv = {LOTE, "01", "--sweeps", "2", "--png", "p.png"};

@@ -74,7 +74,7 @@ TEST(OpcionesLote, MalformedOptionsAreRejectedWithAReason) {
       {{"1", "--csv", ""}, "--csv needs a file name"},
       {{"1", "--png", "a.png", "--no-draw"}, "--png cannot go with --no-draw"},
       {{"1", "--paleta"}, "needs a value"},
-      {{"1", "--paleta", "gris"}, "--paleta takes propia or proyector, not 'gris'"},
+      {{"1", "--paleta", "gris"}, "--paleta takes proyector, projector, beamer, propia, own, not 'gris'"},
       {{"1", "--set"}, "needs a value"},
       {{"1", "--set", "f"}, "--set needs KEY=VALUE"},
       {{"1", "--set", "=3"}, "--set needs KEY=VALUE"},

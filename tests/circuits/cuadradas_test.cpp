@@ -13,6 +13,7 @@
 #include "circuits/u_simul02.h"
 #include "corrida.h"
 #include "engine/variable.h"
+#include "scope/paleta.h"
 #include "scope/traxp.h"
 
 namespace {
@@ -123,15 +124,15 @@ TEST_P(CircuitoCuadrado, EverySweepEndMovesTimeBackAndRedrawsTheFrames) {
   EXPECT_EQ(r.BARRIDOS, 4);
   EXPECT_GE(r.TMAXIMO, 0.06);
   EXPECT_LT(r.TMAXIMO, 0.06 + 2 * variable::DTMAX0);  // never a sweep longer than one
-  // Output voltage in blue and load current in red on channel 1 before the
-  // sweep end cleared it.
+  // Output voltage in blue and load current in red (as the palette draws
+  // them) on channel 1 before the sweep end cleared it.
   ASSERT_EQ(r.COLORESCANAL1.size(), 16u);
-  EXPECT_GT(r.COLORESCANAL1[traxp::AZUL], 300);
-  EXPECT_GT(r.COLORESCANAL1[traxp::ROJO], 300);
+  EXPECT_GT(r.COLORESCANAL1[paleta::TINTA(traxp::AZUL)], 300);
+  EXPECT_GT(r.COLORESCANAL1[paleta::TINTA(traxp::ROJO)], 300);
   // The spectrum of the output voltage is drawn on channel 3 at the sweep end.
   const traxp::CUADRO& k = traxp::CANAL[3];
   const std::vector<int> espectro = corrida::COLORES(k.XP1 + 1, k.YP1 + 1, k.XP2 - 1, k.YP2 - 1);
-  EXPECT_GT(espectro[traxp::AZUL], 50);
+  EXPECT_GT(espectro[paleta::TINTA(traxp::AZUL)], 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Circuitos, CircuitoCuadrado, ::testing::ValuesIn(CASOS),

@@ -17,6 +17,7 @@
 #include "corrida.h"
 #include "engine/variable.h"
 #include "ideal.h"
+#include "scope/paleta.h"
 #include "scope/traxp.h"
 
 namespace {
@@ -83,13 +84,14 @@ double COLUMNA(int canal, int h) {
   return k.XP1 + (h + 1 - k.X1) / (k.X2 - k.X1) * (k.XP2 - k.XP1);
 }
 
-// A pixel of the colour within a pixel or two of the plotted point.
+// A pixel of a trace of the colour (as the palette draws it) within a pixel
+// or two of the plotted point.
 bool PUNTO(int canal, int h, double v, int color) {
   const int x = static_cast<int>(std::lround(COLUMNA(canal, h)));
   const int y = static_cast<int>(std::lround(FILA(canal, v)));
   for (int dx = -1; dx <= 1; ++dx) {
     for (int dy = -2; dy <= 2; ++dy) {
-      if (headless::Pixel(x + dx, y + dy) == color) return true;
+      if (headless::Pixel(x + dx, y + dy) == paleta::TINTA(color)) return true;
     }
   }
   return false;
@@ -227,7 +229,7 @@ void MIRARLINEAS() {
       int columnas = 0;
       for (int x = k.XP1; x <= k.XP2; ++x) {
         bool hay = false;
-        for (int dy = -1; dy <= 1; ++dy) hay = hay || headless::Pixel(x, fila + dy) == LINEAS[i].COLOR;
+        for (int dy = -1; dy <= 1; ++dy) hay = hay || headless::Pixel(x, fila + dy) == paleta::TINTA(LINEAS[i].COLOR);
         columnas += hay;
       }
       cubiertas[i] = std::min(cubiertas[i], 100 * columnas / (k.XP2 - k.XP1 + 1));

@@ -140,37 +140,57 @@ TEST(Pantalla, ScaleLabelsHoldThePresentScaleOnly) {
   }
 }
 
-// V in a running circuit switches to the projector palette: the panel's
-// lines on black boxes at once, with the caption's second line saying so,
-// the titles in white, and after a sweep the grid and the traces in the
-// projector's numbers (nothing left in the program's own dark blue in the
-// trace areas). V again goes back.
+// V in a running circuit switches from the default (projector) palette to
+// the program's own: the panel's lines on light grey boxes at once, with the
+// caption's second line saying so, the titles in blue, and after a sweep the
+// grid in the program's dark blue and no trace in it. V again goes back: the
+// panel's lines on black boxes, the titles in white, nothing left in the
+// program's own dark blue in the trace areas.
 TEST(Pantalla, KeyVSwitchesThePaletteInARunningCircuit) {
   const cytipos::EXTPROC run = RUNDE(4);
   ASSERT_NE(run, nullptr);
-  ASSERT_EQ(paleta::ACTUAL(), paleta::PROPIA);
-  teclasPendientes = "V";
-  barridosVistos = 0;
-  tAnterior = 0.0;
-  antesDeTeclear.clear();
-  ASSERT_EQ(corrida::CORRER(run, 4, PASOTECLEO).BARRIDOS, 4);
-  EXPECT_EQ(paleta::ACTUAL(), paleta::PROYECTOR);
-  bool cartel = false;
-  for (const wg::TextOnScreen& t : wg::TextsOnScreen()) {
-    cartel |= t.text == "V: paleta proyector";
-    if (t.x1 > wg::GetMaxY() && t.colour == ucntrl::COLORTEXTO) {
-      EXPECT_EQ(t.background, traxp::NEGRO) << t.text;
+  ASSERT_EQ(paleta::ACTUAL(), paleta::PORDEFECTO);
+  ASSERT_EQ(paleta::PORDEFECTO, paleta::PROYECTOR);
+  struct TPASO {
+    paleta::TPALETA despues;
+    const char* cartel;
+    int caja;    // the background of the panel's lines
+    int titulo;  // the colour of a frame's title
+  };
+  const TPASO pasos[] = {{paleta::PROPIA, "V: paleta propia", traxp::GRISCLARO, traxp::AZUL},
+                         {paleta::PROYECTOR, "V: paleta proyector", traxp::NEGRO, traxp::BLANCO}};
+  for (const TPASO& paso : pasos) {
+    SCOPED_TRACE(paso.cartel);
+    teclasPendientes = "V";
+    barridosVistos = 0;
+    tAnterior = 0.0;
+    antesDeTeclear.clear();
+    ASSERT_EQ(corrida::CORRER(run, 4, PASOTECLEO).BARRIDOS, 4);
+    EXPECT_EQ(paleta::ACTUAL(), paso.despues);
+    bool cartel = false;
+    for (const wg::TextOnScreen& t : wg::TextsOnScreen()) {
+      cartel |= t.text == paso.cartel;
+      if (t.x1 > wg::GetMaxY() && t.colour == ucntrl::COLORTEXTO) {
+        EXPECT_EQ(t.background, paso.caja) << t.text;
+      }
+      if (t.text == "Idc") {
+        EXPECT_EQ(t.colour, paso.titulo);
+      }
     }
-    if (t.text == "Idc") {
-      EXPECT_EQ(t.colour, traxp::BLANCO);
+    EXPECT_TRUE(cartel);
+    int azulesClaros = 0;
+    for (int k = 0; k < 4; ++k) {
+      const traxp::CUADRO& c = traxp::CANAL[k];
+      const std::vector<int> n = corrida::COLORES(c.XP1 + 1, c.YP1 + 1, c.XP2 - 1, c.YP2 - 1);
+      azulesClaros += n[traxp::AZULCLARO];
+      // The program's own grid is dark blue; the projector's is not.
+      EXPECT_EQ(n[traxp::AZUL] > 0, paso.despues == paleta::PROPIA) << "channel " << k;
     }
+    // Circuit 04's blue traces, light blue in both (the grid's colour is
+    // never a trace's).
+    EXPECT_GT(azulesClaros, 100);
   }
-  EXPECT_TRUE(cartel);
-  for (int k = 0; k < 4; ++k) {
-    const traxp::CUADRO& c = traxp::CANAL[k];
-    EXPECT_EQ(corrida::COLORES(c.XP1, c.YP1, c.XP2, c.YP2)[traxp::AZUL], 0) << "channel " << k;
-  }
-  paleta::FIJAR(paleta::PROPIA);
+  paleta::FIJAR(paleta::PORDEFECTO);
 }
 
 // ---- layout -------------------------------------------------------------------
@@ -375,7 +395,7 @@ TEST(Pantalla, ProjectorPaletteKeepsTextsAndTracesReadable) {
       std::printf("projector traces and grid, %s: nearest two %.1f CIELAB units apart\n", nombre, menor);
     }
   }
-  paleta::FIJAR(paleta::PROPIA);
+  paleta::FIJAR(paleta::PORDEFECTO);
   std::printf("contrast (WCAG), pair              own     projector\n");
   const auto cifra = [](double r) {
     char b[16];

@@ -17,6 +17,7 @@
 #include "corrida.h"
 #include "engine/variable.h"
 #include "ideal.h"
+#include "scope/paleta.h"
 #include "scope/traxp.h"
 
 namespace {
@@ -173,14 +174,14 @@ TEST_P(AjustePWM, OutputDcCurrentSpectraAndDisplaysFollowTheIdealBridge) {
 
   // Output and load current (and 05's inverted reference) on channel 1
   // before the sweep end cleared it; both spectra drawn.
-  EXPECT_GT(r.COLORESCANAL1[traxp::AZUL], 300);
-  EXPECT_GT(r.COLORESCANAL1[traxp::ROJO], 300);
+  EXPECT_GT(r.COLORESCANAL1[paleta::TINTA(traxp::AZUL)], 300);
+  EXPECT_GT(r.COLORESCANAL1[paleta::TINTA(traxp::ROJO)], 300);
   if (c.UNIPOLAR) {
-    EXPECT_GT(r.COLORESCANAL1[traxp::VERDE], 100);
+    EXPECT_GT(r.COLORESCANAL1[paleta::TINTA(traxp::VERDE)], 100);
   }
   for (int canal : {2, 3}) {
     const traxp::CUADRO& k = traxp::CANAL[canal];
-    EXPECT_GT(corrida::COLORES(k.XP1 + 1, k.YP1 + 1, k.XP2 - 1, k.YP2 - 1)[traxp::AZUL], 50)
+    EXPECT_GT(corrida::COLORES(k.XP1 + 1, k.YP1 + 1, k.XP2 - 1, k.YP2 - 1)[paleta::TINTA(traxp::AZUL)], 50)
         << "spectrum on channel " << canal;
   }
 }

@@ -30,6 +30,7 @@ const std::set<std::string> FUERADELARECORRIDA = {
     "Paleta proyector",
     "%s: el circuito %02d todav\xA1" "a no est\xA0 disponible.",
     "desde",
+    "KORVEL_PALETA=\"%s\" no es una paleta; se aceptan %s. Se usa la paleta %s.\n",
     "u_simul07: angulos inutilizables para u1 = %.2f, M-1 = %d, MODO = %d; "
     "sigue la tabla anterior\n",
 };
@@ -47,8 +48,8 @@ std::set<std::string> PEDIDOSDETODO() {
   ritmo::FIJAR(ritmo::MAXIMO);
   traxp::INICIEGR();
   DIBUS::DIBUJAR_VENTANA_CREDITOS();
-  // The caption names the palette; the runs drew it in the program's own.
-  for (const paleta::TPALETA p : {paleta::PROYECTOR, paleta::PROPIA}) {
+  // The caption names the palette; the runs drew it in the default one.
+  for (const paleta::TPALETA p : {paleta::PROPIA, paleta::PROYECTOR}) {
     paleta::FIJAR(p);
     ucntrl::WRITECARTEL();
   }

@@ -16,6 +16,7 @@
 #include "panel/ucntrl.h"
 #include "platform/headless.h"
 #include "platform/wingraph.h"
+#include "scope/paleta.h"
 #include "scope/traxp.h"
 
 namespace paneltest {
@@ -28,6 +29,10 @@ class PanelTest : public ::testing::Test {
     setenv("KORVEL_VIDEO", "headless", 1);
     setenv("KORVEL_SCREEN", "1024x768", 1);
     traxp::TERMINEGR();
+    // The colour numbers these tests read are the program's own palette's
+    // (yellow lines on light grey boxes in the blue column; the palette
+    // caption's width, "V: paleta propia").
+    paleta::FIJAR(paleta::PROPIA);
     traxp::INICIEGR();
     ASSERT_TRUE(headless::Active());
     wg::ClearKeyBuffer();

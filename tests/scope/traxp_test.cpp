@@ -9,6 +9,7 @@
 #include "platform/surface.h"
 #include "platform/headless.h"
 #include "platform/wingraph.h"
+#include "scope/paleta.h"
 #include "scope/traxp.h"
 
 namespace {
@@ -52,6 +53,9 @@ protected:
         ASSERT_EQ(wingraph::GetMaxY(), 767);
         for (CUADRO& c : CANAL) c = CUADRO{};
         INITIALIZE();
+        // The colour numbers below are the program's own palette's (grid and
+        // border blue, background light grey).
+        paleta::FIJAR(paleta::PROPIA);
         ESTADO = true;
         ACTIVO = 0;
         GRIDX = 10;

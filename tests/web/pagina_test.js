@@ -328,17 +328,28 @@ test('the page in English', async () => {
   await browser.waitFor(`window.korvel.starts > ${starts} && window.korvel.launcherShown`, 30, 'the launcher again');
 });
 
-// ?paleta=proyector: the circuit draws its traces in the projector palette.
-test('the page in the projector palette', async () => {
-  await openLauncher(base + '/?paleta=proyector&lang=es');
+// With no palette in the address the circuit draws its traces in the
+// projector palette; ?paleta=own (the English name of propia) in the
+// program's own, with the grid's dark blue never a trace's.
+test('the page in the projector palette by default, and in its own colours', async () => {
+  const contar = (r, g, b) => browser.evaluate(`(() => {
+    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, ${WIDTH}, ${HEIGHT}).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) n += d[i] === ${r} && d[i + 1] === ${g} && d[i + 2] === ${b};
+    return n; })()`);
+  await openLauncher(base + '/?lang=es');
   await clickLauncher(85, 108);  // Sim01
   await browser.waitFor('window.korvel.sweeps >= 2', 120, 'two sweeps');
-  const n = await browser.evaluate(`(() => {
-    const d = document.getElementById('screen').getContext('2d').getImageData(0, 0, ${WIDTH}, ${HEIGHT}).data;
-    let light = 0;
-    for (let i = 0; i < d.length; i += 4) light += d[i] === 60 && d[i + 1] === 150 && d[i + 2] === 255;
-    return light; })()`);
-  assert.ok(n > 500, `pixels in the projector's trace blue: ${n}`);
+  const proyector = await contar(60, 150, 255);
+  assert.ok(proyector > 500, `pixels in the projector's trace blue: ${proyector}`);
+  await browser.key('S');
+  await browser.waitFor('window.korvel.exits.length === 1 && window.korvel.launcherShown', 30, 'the launcher again');
+
+  await openLauncher(base + '/?paleta=own&lang=es');
+  await clickLauncher(85, 108);  // Sim01
+  await browser.waitFor('window.korvel.sweeps >= 2', 120, 'two sweeps');
+  const propio = await contar(132, 132, 252);
+  assert.ok(propio > 500, `pixels in the program's own light blue: ${propio}`);
   await browser.key('S');
   await browser.waitFor('window.korvel.exits.length === 1 && window.korvel.launcherShown', 30, 'the launcher again');
 });
@@ -424,7 +435,7 @@ test('a link that cannot be followed shows why, naming the values, and the launc
 });
 
 test('the link to this setting, after typed keys, opens the same panel', async () => {
-  await go(base + '/?c=01&paleta=proyector');
+  await go(base + '/?c=01&paleta=own');
   await browser.waitFor('window.korvel.sweeps >= 1', 120, 'circuit 01');
   const start = Number(query(await browser.evaluate('window.korvel.linkToSetting()')).get('F'));
   for (const k of 'FF-') await browser.key(k);  // - : from full speed to 10x
@@ -435,7 +446,7 @@ test('the link to this setting, after typed keys, opens the same panel', async (
   const q = query(link);
   assert.equal(q.get('F'), String(start + 2), link);  // F.P. steps by 1
   assert.equal(q.get('ritmo'), '10x', link);
-  assert.equal(q.get('paleta'), 'proyector', link);
+  assert.equal(q.get('paleta'), 'propia', link);  // the default palette is never written
   assert.ok(link.includes('ritmo=10x'), link);
 
   await go(link);
