@@ -163,7 +163,7 @@ void OLVIDARALTURAS() {
 // reference line that is never cleared would otherwise join its last point
 // on the old scale), and the sweep end's clearing of the frame draws its
 // grid on the new one.
-void SEGUIRESCALAS() {
+[[gnu::noinline]] void SEGUIRESCALAS() {
   std::vector<std::pair<double, double>> alturas(MARCOS.size(), {HUGE_VAL, -HUGE_VAL});
   for (const TFILA& f : DIBUJO) {
     if (f.CANAL < 0 || MARCODE[f.CANAL] < 0) continue;
@@ -461,6 +461,32 @@ void ROTULOS() {
   TRAZARYABRIR(f);
 }
 
+// A step's rows with drawing: memories fed, traces drawn and their heights
+// noted. Apart from PESCA, so that the way without drawing stays as short as
+// it was.
+[[gnu::noinline]] void TRAZARFILAS() {
+  traxp::INICIOTRAZOS();
+  for (TFILA& f : DIBUJO) {
+    // A row with a window feeds no memory.
+    if (f.MEMORIA != nullptr) {
+      const double valor = f.VALOR();
+      f.MEMORIA->TICPASO(variable::T, valor);
+      if (f.CANAL >= 0) {
+        const double altura = f.ESCALA * valor + f.DESPLAZAMIENTO;
+        ANOTAR(f, altura);
+        traxp::TRAZOCANAL(f.CANAL, traxp::T, altura);
+      }
+    } else if (f.VENTANA != nullptr) {
+      TRAZARCONVENTANA(f);
+    } else {
+      const double altura = f.ESCALA * f.VALOR() + f.DESPLAZAMIENTO;
+      ANOTAR(f, altura);
+      traxp::TRAZOCANAL(f.CANAL, traxp::T, altura);
+    }
+  }
+  traxp::FINTRAZOS();
+}
+
 void PESCA() {
   const TCIRCUITO& c = *ACTIVO;
   traxp::T = variable::T;
@@ -470,26 +496,7 @@ void PESCA() {
   if (wingraph::NullDrawing()) {
     for (const TFILA& f : SINDIBUJO) f.MEMORIA->TICPASO(variable::T, f.VALOR());
   } else {
-    traxp::INICIOTRAZOS();
-    for (TFILA& f : DIBUJO) {
-      // A row with a window feeds no memory.
-      if (f.MEMORIA != nullptr) {
-        const double valor = f.VALOR();
-        f.MEMORIA->TICPASO(variable::T, valor);
-        if (f.CANAL >= 0) {
-          const double altura = f.ESCALA * valor + f.DESPLAZAMIENTO;
-          ANOTAR(f, altura);
-          traxp::TRAZOCANAL(f.CANAL, traxp::T, altura);
-        }
-      } else if (f.VENTANA != nullptr) {
-        TRAZARCONVENTANA(f);
-      } else {
-        const double altura = f.ESCALA * f.VALOR() + f.DESPLAZAMIENTO;
-        ANOTAR(f, altura);
-        traxp::TRAZOCANAL(f.CANAL, traxp::T, altura);
-      }
-    }
-    traxp::FINTRAZOS();
+    TRAZARFILAS();
   }
 
   if (variable::T >= variable::TFINAL && !detenido) {
