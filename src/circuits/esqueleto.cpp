@@ -1,11 +1,14 @@
 #include "circuits/esqueleto.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
+#include "circuits/escalas.h"
 #include "engine/filusr.h"
 #include "engine/horrores.h"
 #include "engine/simul2.h"
@@ -46,11 +49,73 @@ struct TFILA {
   double ESCALA;
   double DESPLAZAMIENTO;
   TVENTANAFILA* VENTANA;  // null for a row without one
+  // The lowest and highest heights drawn since the last sweep end (a row
+  // with a window: its heights at the window's openings, each on the pixel
+  // row the window's points keep).
+  double BAJO = HUGE_VAL;
+  double ALTO = -HUGE_VAL;
 };
 std::vector<TFILA> DIBUJO;
 std::vector<TFILA> SINDIBUJO;
 // The rows' windows, made with the rows; their places do not move after.
 std::vector<TVENTANAFILA> VENTANAS;
+
+// A time frame of the running circuit and the scale it follows its traces
+// with (escalas): its channel and the overlays on it, the table's scale and
+// label, and the factor it shows them at now.
+struct TMARCO {
+  int CANAL;
+  double Y0, DY;
+  std::string ROTULO;  // untranslated
+  double NUMERO;       // the label's value per division, whose 1-2-5 steps the scale takes
+  std::vector<int> CANALES;
+  double FACTOR = 1.0;
+};
+std::vector<TMARCO> MARCOS;
+// The frame each channel draws into (an index into MARCOS), or -1.
+std::array<int, traxp::NCANALESMAX + 1> MARCODE = [] {
+  std::array<int, traxp::NCANALESMAX + 1> a;
+  a.fill(-1);
+  return a;
+}();
+
+// Time frames hold 10 divisions, as INICIO sets GRIDY.
+constexpr int32_t DIVISIONES = 10;
+
+void PREPARARMARCOS(const TCIRCUITO& c) {
+  MARCOS.clear();
+  MARCODE.fill(-1);
+  for (const TCANALTIEMPO& k : c.CANALESTIEMPO) {
+    if (k.CANAL < 0 || k.CANAL > traxp::NCANALESMAX || MARCODE[k.CANAL] >= 0) continue;
+    MARCODE[k.CANAL] = static_cast<int>(MARCOS.size());
+    MARCOS.push_back({k.CANAL, k.Y0, k.DY, k.YLABEL, escalas::NUMERODEROTULO(k.YLABEL), {k.CANAL}, 1.0});
+  }
+  for (const TSUPERPUESTO& s : c.SUPERPUESTOS) {
+    const auto valido = [](int n) { return n >= 0 && n <= traxp::NCANALESMAX; };
+    if (!valido(s.CANAL) || !valido(s.BASE) || MARCODE[s.BASE] < 0 || MARCODE[s.CANAL] >= 0) continue;
+    MARCODE[s.CANAL] = MARCODE[s.BASE];
+    MARCOS[MARCODE[s.BASE]].CANALES.push_back(s.CANAL);
+  }
+}
+
+// The label a frame shows at its present factor.
+std::string ROTULODE(const TMARCO& m) {
+  return escalas::ROTULOESCALADO(textos::TR(m.ROTULO), m.FACTOR);
+}
+
+// The frame's label in place of the one before (a text written where
+// another was, in the same style, replaces it), in the style the panel and
+// INICIO leave set.
+void ESCRIBIRROTULO(const TMARCO& m) {
+  wingraph::TextSettingsType antes;
+  wingraph::GetTextSettings(antes);
+  wingraph::SetTextStyle(wingraph::ArialFont, wingraph::HorizDir, 2);
+  const int activo = traxp::ACTIVO;
+  traxp::ACTIVECANAL(m.CANAL);
+  traxp::YLABEL(ROTULODE(m));
+  traxp::ACTIVO = activo;
+  wingraph::SetTextStyle(antes.font, antes.direction, antes.charsize);
+}
 
 void PREPARARFILAS(const TCIRCUITO& c) {
   DIBUJO.clear();
@@ -73,6 +138,57 @@ void PREPARARFILAS(const TCIRCUITO& c) {
     if (f.MEMORIA == nullptr && f.CANAL < 0) continue;
     DIBUJO.push_back(f);
     if (f.MEMORIA != nullptr) SINDIBUJO.push_back(f);
+  }
+  PREPARARMARCOS(c);
+}
+
+// A drawn height toward its row's extremes; a NaN leaves them as they are.
+inline void ANOTAR(TFILA& f, double altura) {
+  f.BAJO = std::min(f.BAJO, altura);
+  f.ALTO = std::max(f.ALTO, altura);
+}
+
+void OLVIDARALTURAS() {
+  for (TFILA& f : DIBUJO) {
+    f.BAJO = HUGE_VAL;
+    f.ALTO = -HUGE_VAL;
+  }
+}
+
+// At a sweep end, each time frame takes the smallest scale, its own or a
+// 1-2-5 step above it, that holds the heights its rows drew in the sweep,
+// both ways: a frame whose traces fit its own scale again goes back to it.
+// A frame that drew nothing keeps its scale, and so does one whose traces no
+// scale can hold. The channels of a frame that changes lift their pens (a
+// reference line that is never cleared would otherwise join its last point
+// on the old scale), and the sweep end's clearing of the frame draws its
+// grid on the new one.
+[[gnu::noinline]] void SEGUIRESCALAS() {
+  std::vector<std::pair<double, double>> alturas(MARCOS.size(), {HUGE_VAL, -HUGE_VAL});
+  for (const TFILA& f : DIBUJO) {
+    if (f.CANAL < 0 || MARCODE[f.CANAL] < 0) continue;
+    auto& [bajo, alto] = alturas[MARCODE[f.CANAL]];
+    bajo = std::min(bajo, f.BAJO);
+    alto = std::max(alto, f.ALTO);
+  }
+  OLVIDARALTURAS();
+  if (wingraph::NullDrawing()) return;
+  for (std::size_t i = 0; i < MARCOS.size(); ++i) {
+    TMARCO& m = MARCOS[i];
+    const auto [bajo, alto] = alturas[i];
+    if (!(bajo <= alto)) continue;
+    const double factor =
+        escalas::FACTOR(m.Y0, m.Y0 + DIVISIONES * m.DY, m.NUMERO, bajo, alto);
+    if (!(factor >= 1.0) || factor == m.FACTOR) continue;
+    m.FACTOR = factor;
+    const int32_t gridy = traxp::GRIDY;
+    traxp::GRIDY = DIVISIONES;
+    for (int canal : m.CANALES) {
+      traxp::DEFINAY(canal, m.Y0 * factor, m.DY * factor);
+      traxp::DESLIGUE(canal);
+    }
+    traxp::GRIDY = gridy;
+    ESCRIBIRROTULO(m);
   }
 }
 
@@ -237,6 +353,11 @@ void FINDEBARRIDO(const TCIRCUITO& c) {
 
 memorias::TMEMORIA& MEMORIA(int numero) { return **ACTIVO->MEMORIAS.at(numero - 1).MEMORIA; }
 
+std::string ROTULOACTUAL(int canal) {
+  if (canal < 0 || canal > traxp::NCANALESMAX || MARCODE[canal] < 0) return {};
+  return ROTULODE(MARCOS[MARCODE[canal]]);
+}
+
 void INICIO() {
   const TCIRCUITO& c = *ACTIVO;
   LLAMAR(c.ANTESDEINICIO);
@@ -256,6 +377,9 @@ void INICIO() {
   traxp::GRIDY = 10;
   traxp::SUBPLOT(2, 2);
 
+  // Every run, and every sweep 1, starts on the table's scales.
+  for (TMARCO& m : MARCOS) m.FACTOR = 1.0;
+  OLVIDARALTURAS();
   for (const TCANALTIEMPO& k : c.CANALESTIEMPO) {
     traxp::DEFINAY(k.CANAL, k.Y0, k.DY);
     traxp::YLABEL(textos::TR(k.YLABEL));
@@ -283,7 +407,8 @@ void ROTULOS() {
   const int activo = traxp::ACTIVO;
   for (const TCANALTIEMPO& k : c.CANALESTIEMPO) {
     traxp::ACTIVECANAL(k.CANAL);
-    traxp::YLABEL(textos::TR(k.YLABEL));
+    const bool marco = k.CANAL >= 0 && k.CANAL <= traxp::NCANALESMAX && MARCODE[k.CANAL] >= 0;
+    traxp::YLABEL(marco ? ROTULODE(MARCOS[MARCODE[k.CANAL]]) : textos::TR(k.YLABEL));
     traxp::TITULO(textos::TR(k.TITULO));
   }
   for (const TCANALESPECTRO& k : c.CANALESESPECTRO) {
@@ -298,11 +423,12 @@ void ROTULOS() {
 
 // A row with a window, out of it: its point from its value, which opens
 // the next window.
-[[gnu::noinline]] void TRAZARYABRIR(const TFILA& f) {
+[[gnu::noinline]] void TRAZARYABRIR(TFILA& f) {
   TVENTANAFILA& v = *f.VENTANA;
   const double t = variable::T;
   const double valor = f.VALOR();
   const double altura = f.ESCALA * valor + f.DESPLAZAMIENTO;
+  ANOTAR(f, altura);
   traxp::TRAZOCANAL(f.CANAL, traxp::T, altura);
   v.HASTA = -HUGE_VAL;
   double subir = 0.0, bajar = 0.0;
@@ -324,7 +450,7 @@ void ROTULOS() {
 
 // A row with a window: its point from the window while that holds. Apart
 // from the rest, so that the common way saves no registers.
-[[gnu::noinline]] void TRAZARCONVENTANA(const TFILA& f) {
+[[gnu::noinline]] void TRAZARCONVENTANA(TFILA& f) {
   const TVENTANAFILA& v = *f.VENTANA;
   const double t = variable::T;
   if (t <= v.HASTA && t >= v.DESDE && (v.DEPENDE == nullptr || *v.DEPENDE == v.PARAMETRO) &&
@@ -333,6 +459,32 @@ void ROTULOS() {
     return;
   }
   TRAZARYABRIR(f);
+}
+
+// A step's rows with drawing: memories fed, traces drawn and their heights
+// noted. Apart from PESCA, so that the way without drawing stays as short as
+// it was.
+[[gnu::noinline]] void TRAZARFILAS() {
+  traxp::INICIOTRAZOS();
+  for (TFILA& f : DIBUJO) {
+    // A row with a window feeds no memory.
+    if (f.MEMORIA != nullptr) {
+      const double valor = f.VALOR();
+      f.MEMORIA->TICPASO(variable::T, valor);
+      if (f.CANAL >= 0) {
+        const double altura = f.ESCALA * valor + f.DESPLAZAMIENTO;
+        ANOTAR(f, altura);
+        traxp::TRAZOCANAL(f.CANAL, traxp::T, altura);
+      }
+    } else if (f.VENTANA != nullptr) {
+      TRAZARCONVENTANA(f);
+    } else {
+      const double altura = f.ESCALA * f.VALOR() + f.DESPLAZAMIENTO;
+      ANOTAR(f, altura);
+      traxp::TRAZOCANAL(f.CANAL, traxp::T, altura);
+    }
+  }
+  traxp::FINTRAZOS();
 }
 
 void PESCA() {
@@ -344,20 +496,7 @@ void PESCA() {
   if (wingraph::NullDrawing()) {
     for (const TFILA& f : SINDIBUJO) f.MEMORIA->TICPASO(variable::T, f.VALOR());
   } else {
-    traxp::INICIOTRAZOS();
-    for (const TFILA& f : DIBUJO) {
-      // A row with a window feeds no memory.
-      if (f.MEMORIA != nullptr) {
-        const double valor = f.VALOR();
-        f.MEMORIA->TICPASO(variable::T, valor);
-        if (f.CANAL >= 0) traxp::TRAZOCANAL(f.CANAL, traxp::T, f.ESCALA * valor + f.DESPLAZAMIENTO);
-      } else if (f.VENTANA != nullptr) {
-        TRAZARCONVENTANA(f);
-      } else {
-        traxp::TRAZOCANAL(f.CANAL, traxp::T, f.ESCALA * f.VALOR() + f.DESPLAZAMIENTO);
-      }
-    }
-    traxp::FINTRAZOS();
+    TRAZARFILAS();
   }
 
   if (variable::T >= variable::TFINAL && !detenido) {
@@ -365,6 +504,7 @@ void PESCA() {
     // The traces reach the right edge and the spectra of the sweep before
     // are whole: the moment for the window's next picture.
     wingraph::PictureComplete();
+    SEGUIRESCALAS();
     FINDEBARRIDO(c);
   }
 }

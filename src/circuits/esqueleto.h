@@ -53,7 +53,15 @@ struct TSENAL {
 };
 
 // Time-trace frame set-up: DEFINAY(CANAL, Y0, DY), YLABEL, TITULO, GRID and,
-// when asked, LINEA0.
+// when asked, LINEA0. The scale is the frame's own at every start; at every
+// sweep end the frame (with the overlays on it) takes the smallest scale,
+// its own or one whose value per division is a 1-2-5 step above the one its
+// label names, that holds every height its rows drew in the sweep, widening
+// about its zero, and its label follows (circuits/escalas.h). So a panel
+// change that drives a trace past its frame widens the frame at the next
+// sweep end, and the frame goes back to its own scale once its traces fit it
+// again. The sweep end is expected to clear the frame (LIMPIAVIVO), which
+// draws its grid on the new scale.
 struct TCANALTIEMPO {
   int CANAL;
   double Y0;
@@ -294,6 +302,10 @@ void FINDEBARRIDO(const TCIRCUITO& c);
 
 // The circuit's memory of the given 1-based number.
 memorias::TMEMORIA& MEMORIA(int numero);
+
+// The label time frame CANAL shows now, in the present language (empty for a
+// channel that is no time frame of the running circuit).
+std::string ROTULOACTUAL(int canal);
 
 // The run's observers (filusr::OBSERVAR) hear of its sweeps here too: every
 // sweep end announces BARRIDOCOMPLETO, every restart BARRIDOMEDIDO, and FIN

@@ -95,7 +95,7 @@ const esqueleto::TCIRCUITO& DESCRIPCION() {
     d.PERIODOMUESTREO = PERIODODEMUESTREODELASMEMORIAS;
     d.CANALESTIEMPO = {
         {0, -500.0, 100.0, "100V/DIV", "V6(az)   V9-V12(r)   V12(v)", false},
-        {1, -5.0, 1.0, "1A/DIV", "Idc(az)    Isalida(v)", false},
+        {1, -10.0, 2.0, "2A/DIV", "Idc(az)    Isalida(v)", false},
     };
     d.CANALESESPECTRO = {
         {2, "Espectros  V6-V12(az)  V9-V12(r)", "3n/DIV"},
