@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "circuits/circuitos.h"
+#include "panel/ucntrl.h"
 #include "scope/paleta.h"
 #include "scope/traxp.h"
 #include "proceso.h"
@@ -26,9 +27,24 @@ namespace {
 const std::string LOTE = KORVEL_BATCH_BIN;
 constexpr int ANCHO = 1024;
 constexpr int ALTO = 768;
-constexpr std::uint32_t AZUL = 0x0000A8;      // borders, grids, titles
-constexpr std::uint32_t ROJO = 0xA80000;      // circuit 01's load current trace
-constexpr std::uint32_t AMARILLO = 0xFCFC54;  // panel texts
+// The colours the program draws in with no palette chosen, as 0xRRGGBB.
+std::uint32_t RGBDE(int numero) {
+  const wingraph::RGB c = paleta::COLOR(paleta::PORDEFECTO, numero);
+  return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+}
+std::uint32_t TRAZO(int color) { return RGBDE(paleta::TINTADE(paleta::PORDEFECTO, color)); }
+const std::uint32_t REJILLA = RGBDE(paleta::REJILLA(paleta::PORDEFECTO));  // borders, grids
+const std::uint32_t AZUL = TRAZO(traxp::AZUL);      // the default trace colour
+const std::uint32_t ROJO = TRAZO(traxp::ROJO);      // circuit 01's load current trace
+const std::uint32_t AMARILLO = RGBDE(ucntrl::COLORTEXTO);  // panel texts
+// The frames' titles, in the colour the palette gives the oscillograph's labels.
+std::uint32_t TITULOS() {
+  static const std::uint32_t c = [] {
+    paleta::FIJAR(paleta::PORDEFECTO);
+    return RGBDE(traxp::COLORROTULOS);
+  }();
+  return c;
+}
 
 // Trace areas of SUBPLOT(2, 2) on a 768-pixel-high screen: x1, y1, x2, y2.
 constexpr int AREA0[4] = {48, 48, 383, 359};
@@ -209,7 +225,8 @@ class Ventana : public ::testing::Test {
     // A spectrum frame is cleared to black and bordered before its plot
     // draws the grid and the line.
     for (const int* a : {AREA2, AREA3}) {
-      if (CONTAR(im, a[0] + 1, a[1] + 1, a[2] - 1, a[3] - 1, AZUL) < 800)
+      if (CONTAR(im, a[0] + 1, a[1] + 1, a[2] - 1, a[3] - 1, AZUL) +
+              CONTAR(im, a[0] + 1, a[1] + 1, a[2] - 1, a[3] - 1, REJILLA) < 800)
         return "spectrum at " + std::to_string(a[0]) + "," + std::to_string(a[1]) + " not drawn";
     }
     return "";
@@ -325,9 +342,9 @@ TEST_F(Ventana, Circuit01DrawsFramesPanelAndMovingTracesAndEndsWithKeyS) {
   const auto faltante = [&](const xwd::TIMAGEN& im) -> std::string {
     for (const auto& k : areas) {
       const int largo = k[2] - k[0] + 1;
-      if (CONTAR(im, k[0], k[1], k[2], k[1], AZUL) <= largo * 7 / 10)
+      if (CONTAR(im, k[0], k[1], k[2], k[1], REJILLA) <= largo * 7 / 10)
         return "top border at " + std::to_string(k[0]) + "," + std::to_string(k[1]);
-      if (CONTAR(im, k[0], k[1] - 24, k[0] + 200, k[1] - 3, AZUL) <= 20)
+      if (CONTAR(im, k[0], k[1] - 24, k[0] + 200, k[1] - 3, TITULOS()) <= 20)
         return "title at " + std::to_string(k[0]) + "," + std::to_string(k[1]);
     }
     return "";
@@ -563,8 +580,7 @@ TEST_F(Ventana, Circuit02ExitButtonDoesWhatKeySDoes) {
 }
 
 TEST_F(Ventana, Circuit09DrawsRedAndGreenInEveryFrameAndEndsWithSThenEnter) {
-  constexpr std::uint32_t ROJO = 0xA80000;
-  constexpr std::uint32_t VERDE = 0x00A800;
+  const std::uint32_t VERDE = TRAZO(traxp::VERDE);
   proceso::TPROCESO p;
   const std::string grafica = ARRANCAR(p, KORVEL_BIN, 240, 96);
   ASSERT_NE(grafica, "");
@@ -636,14 +652,10 @@ TEST_F(Ventana, PauseAtFullSpeedHoldsAWholeSweep) {
   // release build's run is the one that measures this.
   GTEST_SKIP() << "presentation timing: release build only";
 #endif
-  const auto rgb = [](int color) {
-    const wingraph::RGB c = paleta::COLOR(paleta::ACTUAL(), paleta::TINTA(color));
-    return std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
-  };
   // Circuit 04: Idc in the default trace colour on top, Iac and the
   // reference in red below.
-  const std::uint32_t arriba = rgb(traxp::AZUL);
-  const std::uint32_t abajo = rgb(traxp::ROJO);
+  const std::uint32_t arriba = AZUL;
+  const std::uint32_t abajo = ROJO;
   // The share of a trace area's columns with a pixel of the colour off the
   // grid's rows.
   const auto cubierto = [](const xwd::TIMAGEN& im, const int* a, std::uint32_t color) {
