@@ -262,22 +262,20 @@
   // The palette the page asks for (?paleta=propia), handed to the program
   // as its environment variable would be on the desktop.
   const paleta = address.get('paleta');
-  // The language: ?lang=en (or es), else the browser's own, handed over as
-  // KORVEL_LANG; the program falls back to Spanish for one it has no texts for.
-  const idioma = address.get('lang') ||
-    ((navigator.language || '').toLowerCase().startsWith('en') ? 'en' : '');
-  // The page's own few words follow the program's language.
-  if (idioma === 'en') {
-    document.documentElement.lang = 'en';
-    document.getElementById('enlace-boton').textContent = 'Link to this setting';
-    document.getElementById('enlace-copiado').textContent = 'copied';
-    document.querySelector('#guias a[href="gallery.html"]').textContent = 'Gallery';
-  }
+  // The language, chosen once for the page and the program (idioma.js): the
+  // page's own words follow it, and the gallery opens in the language asked for.
+  const idioma = window.korvelIdioma;
+  idioma.traducir(document);
+  if (idioma.pedido) document.querySelector('#guias a[href="gallery.html"]').setAttribute('href', 'gallery.html?lang=' + idioma.codigo);
 
   function start() {
     ending = false;
     // A fresh start is a new process: the last run's console lines go with it.
     consoleBox.textContent = '';
+    // A language the page does not know is said once, as the program says it
+    // once on the desktop's console (and so it is in the notice of a link
+    // that this first run refuses).
+    if (state.starts === 0 && idioma.aviso) line(idioma.aviso);
     freshCanvases();
     const link = linkPending ? linkLines.join('\n') : '';
     linkPending = false;
@@ -293,7 +291,7 @@
         // A refused link leaves nothing behind, its palette included.
         if (paleta && state.linkRefused === null) module.ENV.KORVEL_PALETA = paleta;
         if (link) module.ENV.KORVEL_ENLACE = link;
-        if (idioma) module.ENV.KORVEL_LANG = idioma;
+        module.ENV.KORVEL_LANG = idioma.codigo;
       }],
       print: line,
       printErr: function (text) { line(text); console.warn(text); },

@@ -2,10 +2,10 @@
 // keys, the guides, circuit 01 with its frames, panel and keys, the same panel
 // pixels as the desktop (korvel-batch's screenshot), whole sweeps, the return
 // to the launcher with a clean console, circuit 07 where it is built, the
-// projector palette, the fatal error report in the page, links that open a
-// circuit at a setting, the link to the setting on the screen, the screen
-// embedded in another page, and the gallery, with the folder served from a
-// sub-path.
+// language from the address or the browser, the projector palette, the fatal
+// error report in the page, links that open a circuit at a setting, the link
+// to the setting on the screen, the screen embedded in another page, and the
+// gallery in either language, with the folder served from a sub-path.
 //
 //   node pagina_test.js SITE FAILING_SITE KORVEL_BATCH CHROMIUM
 //
@@ -187,7 +187,8 @@ test('the launcher comes up with the window title Korvel', async () => {
 
 test('the guides are linked from the page and served with it, rendered', async () => {
   const links = await browser.evaluate(`Array.from(document.querySelectorAll('#guias a')).map((a) => a.getAttribute('href'))`);
-  assert.deepEqual(links, ['guia.html', 'guide.html', 'gallery.html']);
+  // The gallery opens in the language the address asked for.
+  assert.deepEqual(links, ['guia.html', 'guide.html', 'gallery.html?lang=es']);
   // Each guide shows the screens in its own language.
   for (const [page, heading, shot] of [['guia.html', 'Guía de uso de Korvel', 'img/sim01.png'],
     ['guide.html', 'Korvel user guide', 'img/en/sim01.png']]) {
@@ -302,21 +303,36 @@ function launcherBox(x0, y0, x1, y1) {
     return h; })()`);
 }
 
+// The page's words, the language it hands the program and its notice about
+// the language, as the page shows them now.
+function pageLanguage() {
+  return browser.evaluate(`({ lang: document.documentElement.lang,
+    button: document.getElementById('enlace-boton').textContent,
+    gallery: document.querySelector('#guias a[href^="gallery.html"]').textContent,
+    console: document.getElementById('console').textContent })`);
+}
+
+const WORDS = {
+  es: { lang: 'es', button: 'Enlace a este ajuste', gallery: 'Galería' },
+  en: { lang: 'en', button: 'Link to this setting', gallery: 'Gallery' },
+};
+const TITLE = [25, 10, 289, 50];  // the launcher's title, in its language
+
 test('the page in English', async () => {
   // The launcher: its title, lines and language button in English, the
-  // circuits' buttons as they are; the page's own words too.
-  const boxes = [[25, 10, 289, 50], [175, 55, 270, 90], [30, 95, 100, 125]];
+  // circuits' buttons as they are; the page's own words too. A locale names
+  // the language as well as its code does.
+  const boxes = [TITLE, [175, 55, 270, 90], [30, 95, 100, 125]];
   await openLauncher(base + '/?lang=es');
   const spanish = [];
   for (const b of boxes) spanish.push(await launcherBox(...b));
-  await openLauncher(base + '/?lang=en');
+  await openLauncher(base + '/?lang=en-US');
   const english = [];
   for (const b of boxes) english.push(await launcherBox(...b));
   assert.notEqual(english[0], spanish[0], 'the title is the Spanish one');
   assert.notEqual(english[1], spanish[1], 'the language button is the Spanish one');
   assert.equal(english[2], spanish[2], 'the button Sim01 changed');
-  assert.equal(await browser.evaluate(`document.getElementById('enlace-boton').textContent`), 'Link to this setting');
-  assert.equal(await browser.evaluate('document.documentElement.lang'), 'en');
+  assert.deepEqual(await pageLanguage(), { ...WORDS.en, console: '' });
   await clickLauncher(85, 108);  // Sim01
   await browser.waitFor('window.korvel.sweeps >= 4', 120, 'four sweeps');
   const pic = await screen(browser);
@@ -326,6 +342,57 @@ test('the page in English', async () => {
   const starts = await browser.evaluate('window.korvel.starts');
   await browser.key('S');
   await browser.waitFor(`window.korvel.starts > ${starts} && window.korvel.launcherShown`, 30, 'the launcher again');
+});
+
+// The page and the program take one language, decided by the page as the
+// program decides it from KORVEL_LANG: ?lang= in either case or as a locale,
+// else the browser's language; Spanish for one Korvel lacks, said once in the
+// console when the address asked for it.
+test('the language from ?lang= in any form, else the browser\'s; an unknown one said once', async () => {
+  const reference = {};
+  for (const code of ['es', 'en']) {
+    await openLauncher(`${base}/?lang=${code}`);
+    reference[code] = await launcherBox(...TITLE);
+  }
+  // The page knows the languages the program has catalogues for.
+  const catalogues = fs.readdirSync(path.join(__dirname, '../../po')).filter((f) => f.endsWith('.po'))
+    .map((f) => f.slice(0, -3)).sort();
+  assert.deepEqual(await browser.evaluate('window.korvelIdioma.IDIOMAS'), ['es', ...catalogues]);
+  const unknown = 'lang="xx" no es un idioma de Korvel (son es y en); se usa el español.';
+  const own = { userAgent: await browser.evaluate('navigator.userAgent'),
+    acceptLanguage: await browser.evaluate('navigator.languages.join(",")') };
+  const cases = [
+    // address, the browser's language (null: as it is), language, console
+    ['?lang=EN', null, 'en', ''],
+    ['?lang=es_ES.UTF-8', null, 'es', ''],
+    ['?lang=xx', null, 'es', unknown + '\n'],
+    ['', 'en-GB', 'en', ''],
+    ['', 'es-AR', 'es', ''],
+    ['', 'fr-FR', 'es', ''],
+    ['?lang=en', 'es-AR', 'en', ''],
+  ];
+  try {
+    for (const [search, accepted, code, said] of cases) {
+      await browser.page('Network.setUserAgentOverride', accepted ? { ...own, acceptLanguage: accepted } : own);
+      await openLauncher(`${base}/${search}`);
+      const what = `${search} in a ${accepted || 'default'} browser`;
+      assert.deepEqual(await pageLanguage(), { ...WORDS[code], console: said }, what);
+      assert.equal(await launcherBox(...TITLE), reference[code], `${what}: the launcher is not in ${code}`);
+    }
+  } finally {
+    await browser.page('Network.setUserAgentOverride', own);
+  }
+});
+
+// The paces by their English screen names, and the palettes by their
+// English names, are taken whatever the language.
+test('a link takes the paces and palettes by their English names', async () => {
+  for (const search of ['?c=01&ritmo=max&lang=es', '?c=01&ritmo=max.&lang=en', '?c=01&paleta=projector&lang=en']) {
+    await go(base + '/' + search);
+    await browser.waitFor('window.korvel.screenOpen && window.korvel.sweeps >= 1 || window.korvel.linkRefused !== null', 120, search);
+    assert.equal(await browser.evaluate('window.korvel.linkRefused'), null, search);
+    assert.deepEqual(await browser.evaluate('window.korvel.exits'), [], search);
+  }
 });
 
 // With no palette in the address the circuit draws its traces in the
@@ -494,28 +561,46 @@ test('embedded in a smaller frame: the screen alone, its shape kept; outer keys 
   await browser.waitFor(`new URL(${inner}.korvel.linkToSetting()).searchParams.get('F') === '${fp + 3}'`, 60, 'F.P. three steps up');
 });
 
-test('the gallery, served from a sub-path: ten circuits with their pictures, each link opens its circuit', async () => {
-  await browser.page('Page.navigate', { url: base + SUB + '/gallery.html' });
-  await browser.waitFor(`location.pathname.endsWith('/gallery.html') && document.readyState === 'complete'`, 30, 'the gallery');
-  const cards = await browser.evaluate(`Array.from(document.querySelectorAll('article')).map((a) => ({
-    id: a.id, href: a.querySelector('h2 a').href, img: a.querySelector('img').getAttribute('src'),
-    text: a.querySelector('p[lang=en]').textContent }))`);
-  assert.deepEqual(cards.map((c) => c.id), ['sim01', 'sim02', 'sim04', 'sim05', 'sim06', 'sim07', 'sim08', 'sim09', 'sim10', 'sim11']);
-  for (const c of cards) {
-    assert.equal(c.img, `img/${c.id}.png`);
-    assert.ok(c.text.length > 40, `${c.id}: "${c.text}"`);
-    const status = await browser.evaluate(`fetch('${c.img}').then((r) => r.status)`);
-    assert.equal(status, 200, c.img);
+// In a language, the gallery puts that language's text first with its
+// screenshots, and its links open the page in it.
+test('the gallery, served from a sub-path: ten circuits with their pictures in the language asked for, each link opens its circuit', async () => {
+  const cases = [
+    // address, language, screenshot folder, heading
+    ['?lang=es', 'es', 'img/', 'Korvel: galería de circuitos'],
+    ['?lang=EN-us', 'en', 'img/en/', 'Korvel: circuit gallery'],
+  ];
+  for (const [search, code, folder, heading] of cases) {
+    await browser.page('Page.navigate', { url: base + SUB + '/gallery.html' + search });
+    await browser.waitFor(`location.search === '${search}' && document.readyState === 'complete'`, 30, 'the gallery');
+    assert.deepEqual(await browser.evaluate(`[document.documentElement.lang, document.querySelector('h1').textContent]`),
+      [code, heading], search);
+    const cards = await browser.evaluate(`Array.from(document.querySelectorAll('article')).map((a) => ({
+      id: a.id, href: a.querySelector('h2 a').href, img: a.querySelector('img').getAttribute('src'),
+      first: a.querySelector('p').lang, text: a.querySelector('p').textContent }))`);
+    assert.deepEqual(cards.map((c) => c.id), ['sim01', 'sim02', 'sim04', 'sim05', 'sim06', 'sim07', 'sim08', 'sim09', 'sim10', 'sim11']);
+    for (const c of cards) {
+      assert.equal(c.img, `${folder}${c.id}.png`);
+      assert.equal(c.first, code, `${search} ${c.id}: the first text is not in ${code}`);
+      assert.ok(c.text.length > 40, `${c.id}: "${c.text}"`);
+      assert.equal(c.href, `${base}${SUB}/index.html?c=${c.id.slice(3)}&lang=${code}`);
+      const status = await browser.evaluate(`fetch('${c.img}').then((r) => r.status)`);
+      assert.equal(status, 200, c.img);
+    }
+    await browser.waitFor(`Array.from(document.images).every((i) => i.complete && i.naturalWidth > 0)`, 30, 'the pictures');
+    if (code === 'es') await capture('galeria');
+    // Each link opens its circuit; once is enough to show it.
+    if (code !== 'es') continue;
+    for (const c of cards) {
+      const n = c.id.slice(3);
+      await go(c.href);
+      await browser.waitFor('window.korvel.screenOpen && window.korvel.sweeps >= 1', 180, 'circuit ' + n);
+      assert.equal(query(await browser.evaluate('window.korvel.linkToSetting()')).get('c'), n);
+    }
   }
-  await browser.waitFor(`Array.from(document.images).every((i) => i.complete && i.naturalWidth > 0)`, 30, 'the pictures');
-  await capture('galeria');
-  for (const c of cards) {
-    const n = c.id.slice(3);
-    assert.equal(c.href, `${base}${SUB}/index.html?c=${n}`);
-    await go(c.href);
-    await browser.waitFor('window.korvel.screenOpen && window.korvel.sweeps >= 1', 180, 'circuit ' + n);
-    assert.equal(query(await browser.evaluate('window.korvel.linkToSetting()')).get('c'), n);
-  }
+  // The English link opens the page in English.
+  await go(`${base}${SUB}/index.html?c=01&lang=en`);
+  await browser.waitFor('window.korvel.screenOpen', 180, 'circuit 01 in English');
+  assert.equal((await pageLanguage()).button, WORDS.en.button);
 });
 
 test('the page raised no exception and lacked no font', () => {
