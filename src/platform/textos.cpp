@@ -1,15 +1,14 @@
 #include "platform/textos.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 
-#include "platform/input.h"
 
+#include "engine/horrores.h"
 #include "platform/textos_tabla.h"
 
 namespace textos {
@@ -132,33 +131,7 @@ std::vector<std::string> TRADUCCIONES(const std::string& ES) {
   return v;
 }
 
-std::string UTF8(const std::string& CP850) {
-  // The upper half of CP850 as code points, read off the keyboard's table
-  // (which maps every letter the program can show to its byte).
-  static const std::array<char32_t, 128> alto = [] {
-    std::array<char32_t, 128> t{};
-    for (char32_t cp = 0xA0; cp < 0x100; ++cp) {
-      const unsigned char b = wingraph::input::Cp850FromUnicode(cp);
-      if (b >= 0x80 && t[b - 0x80] == 0) t[b - 0x80] = cp;
-    }
-    return t;
-  }();
-  std::string out;
-  for (unsigned char c : CP850) {
-    const char32_t cp = c < 0x80 ? c : alto[c - 0x80] != 0 ? alto[c - 0x80] : U'?';
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
+std::string UTF8(const std::string& CP850) { return horrores::CP850ToUTF8(CP850); }
 
 std::string TRUTF8(const std::string& ES) { return UTF8(TR(ES)); }
 

@@ -5,7 +5,6 @@
 // glyph-sized mark outside them (the letters of titles, labels, panel lines
 // and captions) against the colour around it.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "proceso.h"
+#include "xwd.h"
 #include "scope/paleta.h"
 #include "scope/traxp.h"
 
@@ -25,20 +25,15 @@ const std::string LOTE = KORVEL_BATCH_BIN;
 
 // The image as colour numbers of the palette; empty when a pixel is none.
 std::vector<int> LEERNUMEROS(const std::string& archivo, int& ancho, int& alto) {
-  png_image imagen{};
-  imagen.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&imagen, archivo.c_str())) return {};
-  imagen.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(imagen));
-  if (!png_image_finish_read(&imagen, nullptr, bytes.data(), 0, nullptr)) return {};
-  ancho = static_cast<int>(imagen.width);
-  alto = static_cast<int>(imagen.height);
-  std::vector<int> numeros(static_cast<std::size_t>(ancho) * alto);
+  xwd::TIMAGEN imagen;
+  if (!xwd::LEERPNG(archivo, imagen)) return {};
+  ancho = imagen.ANCHO;
+  alto = imagen.ALTO;
+  std::vector<int> numeros(imagen.RGB.size(), -1);
   for (std::size_t i = 0; i < numeros.size(); ++i) {
-    numeros[i] = -1;
     for (int c = 0; c < 16; ++c) {
       const wingraph::RGB rgb = paleta::COLOR(paleta::PORDEFECTO, c);
-      if (rgb.r == bytes[3 * i] && rgb.g == bytes[3 * i + 1] && rgb.b == bytes[3 * i + 2]) numeros[i] = c;
+      if ((std::uint32_t(rgb.r) << 16 | std::uint32_t(rgb.g) << 8 | rgb.b) == imagen.RGB[i]) numeros[i] = c;
     }
     if (numeros[i] < 0) return {};
   }

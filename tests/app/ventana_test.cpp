@@ -709,8 +709,11 @@ TEST_F(Ventana, PauseAtFullSpeedHoldsAWholeSweep) {
     }
     ASSERT_TRUE(quieto) << "the pause button did not pause the run";
     const xwd::TIMAGEN im = CAPTURA();
-    EXPECT_GE(cubierto(im, AREA0, arriba), 0.95);
-    EXPECT_GE(cubierto(im, AREA1, abajo), 0.95);
+    const double c0 = cubierto(im, AREA0, arriba), c1 = cubierto(im, AREA1, abajo);
+    std::cout << "[ paused " << pausa << " ] traces across " << c0 * 100 << " % and " << c1 * 100
+              << " % of the time frames\n";
+    EXPECT_GE(c0, 0.95);
+    EXPECT_GE(c1, 0.95);
     EXPECT_NE(boton(im), boton(andando)) << "the pause button looks as it does running";
     // Going on: the button looks as it does running. (Circuit 04 has no
     // states, so every whole sweep draws the same square.)
