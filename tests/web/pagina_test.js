@@ -26,11 +26,7 @@ const png = require('./png');
 const [site, failingSite, batch, chromium] = process.argv.slice(2);
 const WIDTH = 1024, HEIGHT = 768;
 const PANEL_X = 768;  // the panel column, right of the oscillograph square
-const PALETTE = [
-  [0, 0, 0], [0, 0, 168], [0, 168, 0], [0, 168, 168], [168, 0, 0], [168, 0, 168], [168, 84, 0],
-  [168, 168, 168], [84, 84, 84], [132, 132, 252], [84, 252, 84], [84, 252, 252], [252, 84, 84],
-  [252, 84, 252], [252, 252, 84], [252, 252, 252]];
-const AZUL = 1, AMARILLO = 14;
+const ROJO = 4, AMARILLO = 14;  // colour numbers of the program's own palette
 
 // ---- a static server for the two sites ------------------------------------------
 
@@ -66,13 +62,15 @@ function serve(req, res) {
 
 // ---- pictures ---------------------------------------------------------------------
 
-// The screen canvas as palette indices (-1 for a colour not in the palette).
-async function screen(browser) {
+// The screen canvas as indices of a palette (255 for a colour not in it):
+// by default the palette korvel-batch draws in when none is named, as the
+// page does when its address names none.
+async function screen(browser, palette = palettes.default) {
   const b64 = await browser.evaluate(`(() => {
     const c = document.getElementById('screen');
     const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     const out = new Uint8Array(c.width * c.height);
-    const key = new Map(${JSON.stringify(PALETTE)}.map((p, i) => [(p[0] << 16) | (p[1] << 8) | p[2], i]));
+    const key = new Map(${JSON.stringify(palette)}.map((p, i) => [(p[0] << 16) | (p[1] << 8) | p[2], i]));
     for (let i = 0; i < out.length; ++i) {
       const k = key.get((d[4 * i] << 16) | (d[4 * i + 1] << 8) | d[4 * i + 2]);
       out[i] = k === undefined ? 255 : k;
@@ -98,7 +96,11 @@ function panelDifference(a, b) {
 }
 
 // The desktop's screen after `sweeps` sweeps of a circuit, keys as korvel-batch takes them.
-function desktop(circuit, sweeps, keys, sets = [], lang) {
+function desktop(circuit, sweeps, keys, sets = [], lang, paleta) {
+  return desktopPng(circuit, sweeps, keys, sets, lang, paleta).index;
+}
+
+function desktopPng(circuit, sweeps, keys, sets = [], lang, paleta) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvel-web-'));
   try {
     const file = path.join(dir, 'pantalla.png');
@@ -106,10 +108,11 @@ function desktop(circuit, sweeps, keys, sets = [], lang) {
     if (keys) args.push('--keys', keys);
     for (const set of sets) args.push('--set', set);
     if (lang) args.push('--lang', lang);
+    if (paleta) args.push('--paleta', paleta);
     execFileSync(batch, args, { cwd: dir, stdio: 'ignore', timeout: 300000 });
     const p = png.readIndexed(file);
     assert.equal(p.width, WIDTH);
-    return p.index;
+    return p;
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -122,22 +125,56 @@ async function formPoint(browser, x, y) {
   return [r[0] + x * r[2], r[1] + y * r[2]];
 }
 
-// The four trace frames of SUBPLOT(2, 2) and their titles are whole.
-function missingFrame(pic) {
+// The colours of a box of a picture, the most frequent first.
+function colours(pic, x0, y0, x1, y1) {
+  const n = new Map();
+  for (let y = y0; y <= y1; ++y) for (let x = x0; x <= x1; ++x) n.set(pic[y * WIDTH + x], (n.get(pic[y * WIDTH + x]) || 0) + 1);
+  return [...n.keys()].sort((a, b) => n.get(b) - n.get(a));
+}
+
+// The four trace frames of SUBPLOT(2, 2) and their titles are whole, in the
+// colours the desktop draws them in: `desk` is korvel-batch's screen of the
+// same circuit, whose border rows are in the grid's colour and whose title
+// boxes hold the letters' colours on their ground.
+function missingFrame(pic, desk) {
   const areas = [[48, 48, 383], [48, 431, 383], [431, 48, 766], [431, 431, 766]];
   for (const [x0, y0, x1] of areas) {
-    if (count(pic, x0, y0, x1, y0, AZUL) <= (x1 - x0 + 1) * 0.7) return `top border at ${x0},${y0}`;
-    if (count(pic, x0, y0 - 24, x0 + 200, y0 - 3, AZUL) <= 20) return `title at ${x0},${y0}`;
+    const [grid] = colours(desk, x0, y0, x1, y0);
+    if (count(pic, x0, y0, x1, y0, grid) <= (x1 - x0 + 1) * 0.7) return `top border at ${x0},${y0}`;
+    const letters = colours(desk, x0, y0 - 24, x0 + 200, y0 - 3).slice(1);
+    let n = 0;
+    for (const c of letters) n += count(pic, x0, y0 - 24, x0 + 200, y0 - 3, c);
+    if (n <= 20) return `title at ${x0},${y0}`;
   }
   return '';
+}
+
+// The colour a palette draws a box's pixels of the program's own colour `own`
+// in: read where korvel-batch's screens of a circuit in the two palettes put
+// them (a box, since the palette may draw the panel's and the traces' pixels
+// of one colour number apart).
+function tintOf(own, ownPic, pic, x0, y0, x1, y1) {
+  const n = new Map();
+  for (let y = y0; y <= y1; ++y) {
+    for (let x = x0; x <= x1; ++x) {
+      const i = y * WIDTH + x;
+      if (ownPic[i] === own) n.set(pic[i], (n.get(pic[i]) || 0) + 1);
+    }
+  }
+  return [...n.keys()].sort((a, b) => n.get(b) - n.get(a))[0];
 }
 
 // ---- the run ------------------------------------------------------------------------
 
 let browser;
 const consoleLines = [];
+// The colours korvel-batch writes in its screenshots: by default, and in the
+// program's own palette.
+const palettes = {};
 
 before(async () => {
+  palettes.default = desktopPng(1, 1).palette;
+  palettes.own = desktopPng(1, 1, null, [], undefined, 'own').palette;
   server = http.createServer(serve);
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   base = `http://127.0.0.1:${server.address().port}`;
@@ -211,30 +248,32 @@ test('circuit 01 from the launcher\'s keyboard; frames, panel, keys and displays
   await browser.waitFor('window.korvel.screenOpen', 30, 'the graphics screen');
   assert.equal(await browser.evaluate('document.title'), 'Korvel');
   await browser.waitFor('window.korvel.sweeps >= 4', 120, 'four sweeps');
+  const before = desktop(1, 3);
 
   // Every frame whole in some picture: a sweep end redraws them.
   let pic = await screen(browser);
-  for (let i = 0; i < 100 && missingFrame(pic); ++i) {
+  for (let i = 0; i < 100 && missingFrame(pic, before); ++i) {
     await new Promise((r) => setTimeout(r, 50));
     pic = await screen(browser);
   }
-  assert.equal(missingFrame(pic), '');
+  assert.equal(missingFrame(pic, before), '');
   assert.ok(count(pic, PANEL_X, 0, WIDTH - 1, HEIGHT - 1, AMARILLO) > 200, 'the panel has its lines');
 
   // At full speed the page shows whole sweeps: pictures handed over at a
-  // sweep's end, in which the live current (red, channel 1) reaches the right
-  // edge of its frame. A picture caught in a sweep is shown only when a tenth
+  // sweep's end, in which the live current (channel 1, red in the program's
+  // own colours) reaches the right edge of its frame. A picture caught in a sweep is shown only when a tenth
   // of a second has passed without one (a slow sweep on a loaded machine).
   const seen = await browser.evaluate('({ whole: window.korvel.wholePictures, partial: window.korvel.partialPictures })');
   assert.ok(seen.whole > 0, 'no whole sweep shown');
   for (const ms of seen.partial) assert.ok(ms >= 100, `a part-drawn sweep shown ${ms.toFixed(1)} ms after the last picture`);
   if (seen.partial.length === 0) {
-    assert.ok(count(pic, 370, 432, 382, 740, 4) > 0, 'the picture shows a part-drawn sweep');
+    const red = tintOf(ROJO, desktop(1, 3, null, [], undefined, 'own'), before, 48, 431, 383, 766);
+    assert.ok(count(before, 370, 432, 382, 740, red) > 0, 'the desktop\'s current does not reach the edge either');
+    assert.ok(count(pic, 370, 432, 382, 740, red) > 0, 'the picture shows a part-drawn sweep');
   }
   console.log(`# full speed: ${seen.whole} whole pictures, ${seen.partial.length} caught in a slow sweep`);
 
   // The panel (parameters and displays) reads pixel for pixel as the desktop's.
-  const before = desktop(1, 3);
   assert.equal(panelDifference(pic, before), 0, 'panel differs from the desktop');
 
   // F three times moves F.P.; the panel then matches the desktop given the same keys.
@@ -258,8 +297,8 @@ test('circuit 02: the panel\'s exit button on the scaled screen, then the page\'
   await browser.waitFor(`!document.getElementById('form').hidden`, 30, 'the launcher form');
   await clickLauncher(85, 140);  // Sim02
   await browser.waitFor('window.korvel.sweeps >= 1', 120, 'a sweep of circuit 02');
-  // " SALIR": GetMaxX - 69 .. GetMaxX - 15, GetMaxY - 100 .. GetMaxY - 88, on
-  // a canvas the page has scaled to fit its window.
+  // The middle of " SALIR" (GetMaxX - 69 .. GetMaxX - 15, GetMaxY - 106 ..
+  // GetMaxY - 82), on a canvas the page has scaled to fit its window.
   const [x, y] = await browser.evaluate(`(() => { const c = document.getElementById('screen');
     const b = c.getBoundingClientRect();
     return [b.left + (${WIDTH - 1 - 42} + 0.5) * b.width / c.width, b.top + (${HEIGHT - 1 - 94} + 0.5) * b.height / c.height]; })()`);
@@ -284,12 +323,13 @@ test('circuit 07 builds its table and runs where it is built', async (t) => {
   await browser.waitFor(`!document.getElementById('form').hidden`, 30, 'the launcher form');
   await clickLauncher(181, 172);  // Sim07
   await browser.waitFor('window.korvel.sweeps >= 3', 180, 'three sweeps of circuit 07');
+  const desk = desktop(7, 3);
   let pic = await screen(browser);
-  for (let i = 0; i < 100 && missingFrame(pic); ++i) {
+  for (let i = 0; i < 100 && missingFrame(pic, desk); ++i) {
     await new Promise((r) => setTimeout(r, 50));
     pic = await screen(browser);
   }
-  assert.equal(missingFrame(pic), '');
+  assert.equal(missingFrame(pic, desk), '');
   assert.equal(await browser.evaluate('window.korvel.exits.length'), 2, 'circuit 07 ended');
 });
 
@@ -437,11 +477,11 @@ test('the fatal error report shows its lines in the page and Enter ends the run'
 // ---- links, embedding, gallery -------------------------------------------------------
 
 // Pixels of the panel column of the page's screen after `sweeps` sweeps
-// have passed since now, every frame whole.
-async function panelAfter(sweeps) {
+// have passed since now, every frame whole, as indices of `palette`.
+async function panelAfter(sweeps, palette) {
   const start = await browser.evaluate('window.korvel.sweeps');
   await browser.waitFor(`window.korvel.sweeps >= ${start + sweeps}`, 180, `${sweeps} more sweeps`);
-  return screen(browser);
+  return screen(browser, palette);
 }
 
 // With KORVEL_WEB_CAPTURAS=DIR, the page as it looks at a step, as DIR/NAME.png.
@@ -506,7 +546,7 @@ test('the link to this setting, after typed keys, opens the same panel', async (
   await browser.waitFor('window.korvel.sweeps >= 1', 120, 'circuit 01');
   const start = Number(query(await browser.evaluate('window.korvel.linkToSetting()')).get('F'));
   for (const k of 'FF-') await browser.key(k);  // - : from full speed to 10x
-  const typed = await panelAfter(3);
+  const typed = await panelAfter(3, palettes.own);
   await browser.evaluate(`document.getElementById('enlace-boton').click()`);
   const link = await browser.evaluate(`document.getElementById('enlace-texto').value`);
   assert.equal(link, await browser.evaluate('window.korvel.setting'));
@@ -519,7 +559,7 @@ test('the link to this setting, after typed keys, opens the same panel', async (
   await go(link);
   await browser.waitFor('window.korvel.sweeps >= 1', 120, 'circuit 01 from the link');
   assert.equal(await browser.evaluate('window.korvel.linkToSetting()'), link);
-  const opened = await panelAfter(3);
+  const opened = await panelAfter(3, palettes.own);
   assert.equal(panelDifference(opened, typed), 0, 'the link opens another panel');
 });
 
