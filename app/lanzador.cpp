@@ -98,9 +98,12 @@ forms::Form& CREARFORM1(const TABLACIRCUITOS& tabla) {
     const int numero = b.NUMERO;
     // The handler of each button (bt_simulNNClick) runs the circuit and
     // returns when it returns.
-    FORM1.AddButton(b.LEFT, b.TOP, 75, 25, circuitos::ETIQUETA(numero), [run, numero] {
+    FORM1.AddButton(b.LEFT, b.TOP, 75, 25, circuitos::ETIQUETA(numero), [&FORM1, run, numero] {
       if (run != nullptr) {
         run();
+        // The palette key may have changed the palette in the circuit; the
+        // palette's button (the last one) names the one in force.
+        FORM1.SetButtonCaption(static_cast<int>(FORM1.Buttons().size()) - 1, BOTONPALETA());
       } else {
         NOCONSTRUIDO(numero);
       }

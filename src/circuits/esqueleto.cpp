@@ -13,6 +13,7 @@
 #include "engine/horrores.h"
 #include "engine/simul2.h"
 #include "engine/variable.h"
+#include "panel/ritmo.h"
 #include "panel/ucntrl.h"
 #include "platform/textos.h"
 #include "platform/wingraph.h"
@@ -604,6 +605,9 @@ void EJECUTAR(const TCIRCUITO& circuito) {
   }
   // The panel takes part in this run only; the next one sets it up afresh.
   filusr::DEJARDEOBSERVAR(ucntrl::OBSERVADOR);
+  // The next circuit starts at full speed, as in a fresh program (a link
+  // sets its own pace before its run).
+  if (VOLVER) ritmo::FIJAR(ritmo::MAXIMO);
   DIBUJO.clear();
   SINDIBUJO.clear();
   LIBERARMEMORIAS(circuito);

@@ -69,7 +69,9 @@ int main(int argc, char** argv) {
   esqueleto::VOLVER = true;
   horrores::ESPERARENTER = SINESPERA;
   if (argc == 6) {
-    TECLAS = std::string(argv[5]) + "S";
+    // The slowest pace too: a pace belongs to its run, the palette (a
+    // preference chosen on the launcher as well) to the program.
+    TECLAS = std::string(argv[5]) + "-----S";
     if (!CORRER(std::atoi(argv[4]), CORRERA) || !TECLAS.empty()) {
       std::fprintf(stderr, "korvel-dos: circuit %s did not take its keys\n", argv[4]);
       return 1;
