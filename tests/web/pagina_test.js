@@ -4,8 +4,9 @@
 // to the launcher with a clean console, circuit 07 where it is built, the
 // language from the address or the browser, the projector palette, the fatal
 // error report in the page, links that open a circuit at a setting, the link
-// to the setting on the screen, the screen embedded in another page, and the
-// gallery in either language, with the folder served from a sub-path.
+// to the setting on the screen, the screen embedded in another page, the
+// gallery in either language, with the folder served from a sub-path, and the
+// pause button holding a whole sweep at full speed.
 //
 //   node pagina_test.js SITE FAILING_SITE KORVEL_BATCH CHROMIUM
 //
@@ -299,9 +300,7 @@ test('circuit 02: the panel\'s exit button on the scaled screen, then the page\'
   await browser.waitFor('window.korvel.sweeps >= 1', 120, 'a sweep of circuit 02');
   // The middle of " SALIR" (GetMaxX - 69 .. GetMaxX - 15, GetMaxY - 106 ..
   // GetMaxY - 82), on a canvas the page has scaled to fit its window.
-  const [x, y] = await browser.evaluate(`(() => { const c = document.getElementById('screen');
-    const b = c.getBoundingClientRect();
-    return [b.left + (${WIDTH - 1 - 42} + 0.5) * b.width / c.width, b.top + (${HEIGHT - 1 - 94} + 0.5) * b.height / c.height]; })()`);
+  const [x, y] = await screenPoint(WIDTH - 1 - 42, HEIGHT - 1 - 94);
   assert.notEqual(await browser.evaluate(`document.getElementById('screen').getBoundingClientRect().width`), WIDTH,
     'the screen is not scaled in this window, so the test shows nothing about scaling');
   await browser.click(x, y);
@@ -641,6 +640,117 @@ test('the gallery, served from a sub-path: ten circuits with their pictures in t
   await go(`${base}${SUB}/index.html?c=01&lang=en`);
   await browser.waitFor('window.korvel.screenOpen', 180, 'circuit 01 in English');
   assert.equal((await pageLanguage()).button, WORDS.en.button);
+});
+
+// ---- the pause ------------------------------------------------------------------------
+
+// Where a pixel of the program's screen is on the page, however the page
+// has scaled the canvas.
+function screenPoint(x, y) {
+  return browser.evaluate(`(() => { const c = document.getElementById('screen');
+    const b = c.getBoundingClientRect();
+    return [b.left + (${x} + 0.5) * b.width / c.width, b.top + (${y} + 0.5) * b.height / c.height]; })()`);
+}
+
+// The two time frames of circuit 04 (SUBPLOT(2, 2)), x0, y0, x1, y1.
+const TIME_FRAMES = [[48, 48, 383, 359], [48, 431, 383, 742]];
+
+// The share of a frame's columns inside its border with a pixel of `colour`
+// off the grid's rows (in some palettes the grid and a trace share a colour).
+function across(pic, [x0, y0, x1, y1], colour) {
+  const grid = new Set();
+  for (let k = 1; k < 10; ++k) grid.add(y0 + Math.floor(k * (y1 - y0) / 10));
+  let columns = 0;
+  for (let x = x0 + 1; x < x1; ++x) {
+    let hit = false;
+    for (let y = y0 + 1; y < y1 && !hit; ++y) hit = !grid.has(y) && pic[y * WIDTH + x] === colour;
+    columns += hit;
+  }
+  return columns / (x1 - x0 - 1);
+}
+
+// The traces' colours of a frame of korvel-batch's screen: those inside it
+// off the grid's rows but its ground (the most frequent) and the grid's (its
+// top border's).
+function traceColours(desk, frame) {
+  const [x0, y0, x1, y1] = frame;
+  const [grid] = colours(desk, x0, y0, x1, y0);
+  const [ground, ...rest] = colours(desk, x0 + 1, y0 + 1, x1 - 1, y1 - 1);
+  return rest.filter((c) => c !== grid && c !== ground && across(desk, frame, c) >= 0.95);
+}
+
+// The panel's pause button: its face, and a point to click in it.
+const PAUSE_FACE = [WIDTH - 1 - 160, HEIGHT - 1 - 106, WIDTH - 1 - 78, HEIGHT - 1 - 82];
+const PAUSE_CLICK = [WIDTH - 1 - 108, HEIGHT - 1 - 94];
+
+function face(pic) {
+  const [x0, y0, x1, y1] = PAUSE_FACE;
+  const v = [];
+  for (let y = y0; y <= y1; ++y) for (let x = x0; x <= x1; ++x) v.push(pic[y * WIDTH + x]);
+  return v.join(',');
+}
+
+function square(pic) {
+  const v = [];
+  for (let y = 0; y < HEIGHT; ++y) v.push(Buffer.from(pic.subarray(y * WIDTH, y * WIDTH + PANEL_X)).toString('base64'));
+  return v.join('');
+}
+
+// Seeded, so a failing pause comes again at the same moments.
+function randomMs(seed, lo, hi) {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6D2B79F5) >>> 0;
+    let t = Math.imul(a ^ (a >>> 15), 1 | a);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return lo + Math.floor((((t ^ (t >>> 14)) >>> 0) / 4294967296) * (hi - lo + 1));
+  };
+}
+
+// At full speed the page shows whole sweeps; a pause clicked at any moment
+// holds a whole one too (it waits for the sweep's end), the button pressed
+// and reading so, and a second click goes on.
+test('circuit 04 at full speed, paused at random moments by its button: each pause holds a whole sweep', async () => {
+  const desk = desktop(4, 3);
+  const traces = TIME_FRAMES.map((f) => traceColours(desk, f));
+  for (const t of traces) assert.ok(t.length > 0, 'korvel-batch\'s screen of circuit 04 has no trace across a time frame');
+  await go(base + '/?c=04&ritmo=max&lang=es');
+  await browser.waitFor('window.korvel.screenOpen && window.korvel.sweeps >= 3', 180, 'three sweeps of circuit 04');
+  const running = face(await screen(browser));
+  const [cx, cy] = await screenPoint(...PAUSE_CLICK);
+  const wait = randomMs(20261215, 100, 900);
+  for (let pause = 0; pause < 6; ++pause) {
+    await new Promise((r) => setTimeout(r, wait()));
+    await browser.click(cx, cy);
+    // Paused: no sweep ends and the oscillograph's square stays as it is
+    // for 300 ms. The page queues the click, so one is enough.
+    let pic = null;
+    for (let i = 0; i < 30 && !pic; ++i) {
+      const sweeps = await browser.evaluate('window.korvel.sweeps');
+      const a = await screen(browser);
+      await new Promise((r) => setTimeout(r, 300));
+      const b = await screen(browser);
+      if (square(a) === square(b) && await browser.evaluate('window.korvel.sweeps') === sweeps) pic = b;
+    }
+    assert.ok(pic, `pause ${pause}: the pause button did not pause the run`);
+    const shares = TIME_FRAMES.map((f, i) => traces[i].map((c) => across(pic, f, c)));
+    const shown = shares.map((s) => s.map((v) => (v * 100).toFixed(1) + ' %').join(' and '));
+    console.log(`# paused ${pause}: traces across ${shown[0]} of the top time frame, ${shown[1]} of the bottom one`);
+    for (const [i, s] of shares.entries()) {
+      for (const v of s) assert.ok(v >= 0.95, `pause ${pause}: a trace across ${(v * 100).toFixed(1)} % of time frame ${i}`);
+    }
+    assert.notEqual(face(pic), running, `pause ${pause}: the pause button looks as it does running`);
+    // Going on: the button as it was running, and sweeps again.
+    const sweeps = await browser.evaluate('window.korvel.sweeps');
+    await browser.click(cx, cy);
+    await browser.waitFor(`window.korvel.sweeps >= ${sweeps + 2}`, 60, `pause ${pause}: sweeps after the second click`);
+    let back = false;
+    for (let i = 0; i < 100 && !back; ++i) {
+      back = face(await screen(browser)) === running;
+      if (!back) await new Promise((r) => setTimeout(r, 50));
+    }
+    assert.ok(back, `pause ${pause}: the pause button does not look as it does running`);
+  }
 });
 
 test('the page raised no exception and lacked no font', () => {
