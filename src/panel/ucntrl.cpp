@@ -592,20 +592,14 @@ void UCNTRLBARRIDO() {
   }
 }
 
-void UCNTRLPESCA() {
-  PAUSA = false;
+namespace {
+
+// Everything but the quiet headless step: kept out of line, so that step
+// stays as short as it was.
+[[gnu::noinline]] void SONDEAR() {
   // A slow sweep does not hold a pause or an exit back for long.
-  if (DIFERIDA != nullptr && std::chrono::steady_clock::now() - DIFERIDADESDE > ESPERAMAXIMA) {
-    SONDEANDO = false;
+  if (DIFERIDA != nullptr && std::chrono::steady_clock::now() - DIFERIDADESDE > ESPERAMAXIMA)
     DIFERIDAAHORA();
-  }
-  // Nearly every step: no display due, no pass hook, the input unchanged
-  // since a quiet pass, and no window whose pace to keep. The same as the
-  // quiet pass below, without the call.
-  if (CONTADOR + 1 < TICSVISUALIZACION && !ALPASAR && NADANUEVO(wg::InputChanges()) && headless::Active()) {
-    ++CONTADOR;
-    return;
-  }
   char ULTIMA = SINTECLA;
   struct TSONDEO {
     TSONDEO() { SONDEANDO = true; }
@@ -617,6 +611,20 @@ void UCNTRLPESCA() {
   // pace the wait runs a pass for each key or click that arrives, as a run
   // at full speed would between its steps.
   if (!headless::Active()) ritmo::PASO(variable::T, [&ULTIMA] { PASADAS(ULTIMA); });
+}
+
+}  // namespace
+
+void UCNTRLPESCA() {
+  PAUSA = false;
+  // Nearly every step: no display due, no pass hook, the input unchanged
+  // since a quiet pass, and no window whose pace to keep (so nothing put
+  // off by DIFERIR either). The same as the quiet pass, without the call.
+  if (CONTADOR + 1 < TICSVISUALIZACION && !ALPASAR && NADANUEVO(wg::InputChanges()) && headless::Active()) {
+    ++CONTADOR;
+    return;
+  }
+  SONDEAR();
 }
 
 void CAMBIARPALETA() {
