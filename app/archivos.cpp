@@ -21,26 +21,29 @@ namespace {
 // the handler may use nothing that allocates).
 char temporal[4096];
 volatile sig_atomic_t hayTemporal = 0;
+// A file written in place cannot be put back as it was: a signal that comes
+// meanwhile waits until it is whole.
+volatile sig_atomic_t enSitio = 0;
+volatile sig_atomic_t pendiente = 0;
 
 void INTERRUMPIDO(int senal) {
+  if (enSitio) {
+    pendiente = senal;
+    return;
+  }
   if (hayTemporal) unlink(temporal);
   // The signal's own ending, so that whoever started us sees it as such.
   signal(senal, SIG_DFL);
   raise(senal);
 }
 
-}  // namespace
-
-bool ESCRIBIRENTERO(const std::string& archivo,
-                    const std::function<bool(const std::string& ruta)>& escribir) {
-  struct stat st;
-  if (stat(archivo.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return escribir(archivo);
-  const std::string ruta = archivo + ".tmp" + std::to_string(getpid());
-  if (ruta.size() >= sizeof temporal) return escribir(archivo);
+void MANEJAR() {
   static const bool manejado = [] {
     struct sigaction sa {};
     sa.sa_handler = INTERRUMPIDO;
     sigemptyset(&sa.sa_mask);
+    // Held while a file is written in place: its writes go on.
+    sa.sa_flags = SA_RESTART;
     for (int senal : {SIGINT, SIGTERM}) {
       struct sigaction antes {};
       // A signal ignored by whoever started us stays ignored.
@@ -50,10 +53,97 @@ bool ESCRIBIRENTERO(const std::string& archivo,
     return true;
   }();
   (void)manejado;
+}
+
+std::string DIRECTORIO(const std::string& ruta) {
+  const std::size_t barra = ruta.rfind('/');
+  if (barra == std::string::npos) return ".";
+  return barra == 0 ? "/" : ruta.substr(0, barra);
+}
+
+// The file `archivo` names once its symbolic links are followed: that file
+// is the one replaced, and the links stay links. A dangling link names the
+// file it would point at. "" for a loop of links.
+std::string DESTINO(const std::string& archivo) {
+  std::string ruta = archivo;
+  for (int vueltas = 0; vueltas < 40; ++vueltas) {
+    struct stat st;
+    if (lstat(ruta.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return ruta;
+    char enlace[4096];
+    const ssize_t n = readlink(ruta.c_str(), enlace, sizeof enlace);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof enlace) return "";
+    const std::string apunta(enlace, static_cast<std::size_t>(n));
+    ruta = apunta[0] == '/' ? apunta : DIRECTORIO(ruta) + "/" + apunta;
+  }
+  return "";
+}
+
+// Creates a temporary file in `dir` with a short name of its own (the
+// target's name may already be as long as a name can be): its descriptor,
+// or -1 with errno.
+int CREARTEMPORAL(const std::string& dir, mode_t modo, std::string& ruta) {
+  static unsigned cuenta = 0;
+  for (int intento = 0; intento < 100; ++intento) {
+    ruta = dir + "/.korvel-" + std::to_string(getpid()) + "-" + std::to_string(cuenta++) + ".tmp";
+    if (ruta.size() >= sizeof temporal) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    const int fd = open(ruta.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modo);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// The replaced file's owner (where the process may give it) and mode.
+bool CONSERVAR(const std::string& ruta, const struct stat& st) {
+  if (chown(ruta.c_str(), st.st_uid, st.st_gid) != 0 &&
+      chown(ruta.c_str(), static_cast<uid_t>(-1), st.st_gid) != 0) {
+    // Owned by whoever writes it, as any new file.
+  }
+  return chmod(ruta.c_str(), st.st_mode & 07777) == 0;
+}
+
+bool ENSITIO(const std::string& ruta, const std::function<bool(const std::string&)>& escribir) {
+  MANEJAR();
+  enSitio = 1;
+  const bool escrito = escribir(ruta);
+  enSitio = 0;
+  const int senal = pendiente;
+  pendiente = 0;
+  if (senal != 0) raise(senal);
+  return escrito;
+}
+
+}  // namespace
+
+bool ESCRIBIRENTERO(const std::string& archivo,
+                    const std::function<bool(const std::string& ruta)>& escribir) {
+  struct stat st;
+  if (stat(archivo.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return escribir(archivo);
+  const std::string destino = DESTINO(archivo);
+  // The loop is the writer's to report.
+  if (destino.empty()) return escribir(archivo);
+  const bool existe = stat(destino.c_str(), &st) == 0;
+  // Replacing a hard-linked file would leave its other names on the old one.
+  if (existe && st.st_nlink > 1) return ENSITIO(destino, escribir);
+  MANEJAR();
+  std::string ruta;
+  // Private until it is whole; a new file gets the usual mode.
+  const int fd = CREARTEMPORAL(DIRECTORIO(destino), existe ? 0600 : 0666, ruta);
+  // No temporary in that directory (read-only, say): the file itself, if it
+  // may be written, is written in place.
+  if (fd < 0) return ENSITIO(destino, escribir);
+  close(fd);
   std::memcpy(temporal, ruta.c_str(), ruta.size() + 1);
   hayTemporal = 1;
-  const bool escrito = escribir(ruta) && std::rename(ruta.c_str(), archivo.c_str()) == 0;
-  if (!escrito) unlink(ruta.c_str());
+  const bool escrito = escribir(ruta) && (!existe || CONSERVAR(ruta, st)) &&
+                       std::rename(ruta.c_str(), destino.c_str()) == 0;
+  if (!escrito) {
+    const int motivo = errno;
+    unlink(ruta.c_str());
+    errno = motivo;
+  }
   hayTemporal = 0;
   return escrito;
 }

@@ -9,11 +9,18 @@ namespace archivos {
 
 // Writes the file `archivo` whole or not at all: `escribir` writes the
 // temporary path it is given, beside the target, which then replaces the
-// target in one step. When `escribir` fails, or SIGINT or SIGTERM ends the
-// program meanwhile, the temporary file is removed and the target is left as
-// it was (the signal still ends the program, with its usual status). A target
-// that exists and is no regular file (a terminal, /dev/stdout) is written
-// directly. Returns whether the file was written.
+// target in one step, with the target's mode (and owner, where the process
+// may). The target is the file `archivo` names once its symbolic links are
+// followed: the links stay links. When `escribir` fails, or SIGINT or SIGTERM
+// ends the program meanwhile, the temporary file is removed and the target is
+// left as it was (the signal still ends the program, with its usual status).
+// A target that exists and is no regular file (a terminal, /dev/stdout) is
+// written directly. Two cannot be replaced and are written in place, which is
+// not atomic: a file with other hard links (which would keep the old
+// contents), and one in a directory where no temporary can be made (a
+// read-only one); SIGINT and SIGTERM then wait until it is written whole,
+// but a writer that fails midway leaves it half written. Returns whether the
+// file was written.
 bool ESCRIBIRENTERO(const std::string& archivo,
                     const std::function<bool(const std::string& ruta)>& escribir);
 
