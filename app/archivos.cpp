@@ -79,8 +79,8 @@ std::string DESTINO(const std::string& archivo) {
 }
 
 // Creates a temporary file in `dir` with a short name of its own (the
-// target's name may already be as long as a name can be): its descriptor,
-// or -1 with errno.
+// target's name may already be as long as a name can be) and marks it for
+// the signal handler: its descriptor, or -1 with errno.
 int CREARTEMPORAL(const std::string& dir, mode_t modo, std::string& ruta) {
   static unsigned cuenta = 0;
   for (int intento = 0; intento < 100; ++intento) {
@@ -89,8 +89,13 @@ int CREARTEMPORAL(const std::string& dir, mode_t modo, std::string& ruta) {
       errno = ENAMETOOLONG;
       return -1;
     }
+    // Known to the signal handler before it exists, so that no moment leaves it behind.
+    std::memcpy(temporal, ruta.c_str(), ruta.size() + 1);
+    hayTemporal = 1;
     const int fd = open(ruta.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, modo);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd >= 0) return fd;
+    hayTemporal = 0;
+    if (errno != EEXIST) return -1;
   }
   return -1;
 }
@@ -135,8 +140,6 @@ bool ESCRIBIRENTERO(const std::string& archivo,
   // may be written, is written in place.
   if (fd < 0) return ENSITIO(destino, escribir);
   close(fd);
-  std::memcpy(temporal, ruta.c_str(), ruta.size() + 1);
-  hayTemporal = 1;
   const bool escrito = escribir(ruta) && (!existe || CONSERVAR(ruta, st)) &&
                        std::rename(ruta.c_str(), destino.c_str()) == 0;
   if (!escrito) {
