@@ -49,15 +49,9 @@ bool PORRITMO(const std::string& texto, ritmo::TRITMO& r) {
 
 // A message in the language chosen. FORMATO is the program's Spanish text
 // (CP850) with a %s for each value; the values are UTF-8, as the address
-// gave them, so the text is made UTF-8 before they go in.
+// gave them.
 std::string MENSAJE(const char* FORMATO, const std::string& A = "", const std::string& B = "") {
-  const std::string formato = horrores::CP850ToUTF8(textos::TR(FORMATO));
-  const int n = std::snprintf(nullptr, 0, formato.c_str(), A.c_str(), B.c_str());
-  if (n < 0) return formato;
-  std::string texto(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(texto.data(), texto.size(), formato.c_str(), A.c_str(), B.c_str());
-  texto.resize(static_cast<std::size_t>(n));
-  return texto;
+  return textos::TRF(FORMATO, {A, B});
 }
 
 [[noreturn]] void NOSEGUIR(const std::string& motivo) {

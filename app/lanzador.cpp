@@ -31,10 +31,11 @@ constexpr TPOSICION BOTONES[] = {
 };
 
 void NOCONSTRUIDO(int numero) {
-  char texto[96];
-  const std::string formato = textos::TR("%s: el circuito %02d todav\xA1" "a no est\xA0 disponible.");
-  std::snprintf(texto, sizeof texto, formato.c_str(), circuitos::ETIQUETA(numero).c_str(), numero);
-  std::puts(horrores::CP850ToUTF8(texto).c_str());
+  char dosdigitos[16];
+  std::snprintf(dosdigitos, sizeof dosdigitos, "%02d", numero);
+  std::puts(textos::TRF("%s: el circuito %s todav\xA1" "a no est\xA0 disponible.",
+                        {textos::UTF8(circuitos::ETIQUETA(numero)), dosdigitos})
+                .c_str());
   std::fflush(stdout);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "circuits/esqueleto.h"
 #include "circuits/programado.h"
@@ -49,16 +50,16 @@ void USAR(tabrama::TTABLARAMA*& barredor, tabrama::TTABLARAMA* tabla) {
   DTMINCC = dtminccSegundos * 1000000.0;
 }
 
-constexpr const char* AVISO =
-    "u_simul07: angulos inutilizables para u1 = %.2f, M-1 = %d, MODO = %d; "
-    "sigue la tabla anterior\n";
-
-// The format comes from the catalogue; msgfmt checks that a translation keeps
-// its conversions (c-format).
+// The numbers are written here and the translated text only takes them in,
+// so no catalogue's text is ever a printf format.
 void AVISAR(double modulacion, int32_t narmonicos) {
-  const std::string formato = textos::TR(AVISO);
-  std::fprintf(stderr, formato.c_str(), modulacion, static_cast<int>(narmonicos),
-               static_cast<int>(MODOELIMINACION));
+  char u1[32];
+  std::snprintf(u1, sizeof u1, "%.2f", modulacion);
+  std::fputs(textos::TRF("u_simul07: angulos inutilizables para u1 = %s, M-1 = %s, MODO = %s; "
+                         "sigue la tabla anterior\n",
+                         {u1, std::to_string(narmonicos), std::to_string(MODOELIMINACION)})
+                 .c_str(),
+             stderr);
 }
 
 // Run-procedure preparation: the first table, 11 angles, mode 2, u1 0.6.

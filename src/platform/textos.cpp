@@ -135,15 +135,30 @@ std::string UTF8(const std::string& CP850) { return horrores::CP850ToUTF8(CP850)
 
 std::string TRUTF8(const std::string& ES) { return UTF8(TR(ES)); }
 
-std::string TRF(const std::string& ES, const std::vector<std::string>& VALORES) {
-  const std::string formato = TRUTF8(ES);
+namespace {
+
+// The %-marks of TEXTO ("%s", "%d", "%*", a lone "%"), "%%" aside.
+std::vector<std::string> MARCAS(const std::string& TEXTO) {
+  std::vector<std::string> marcas;
+  for (std::size_t i = TEXTO.find('%'); i != std::string::npos; i = TEXTO.find('%', i)) {
+    if (TEXTO.compare(i, 2, "%%") != 0) marcas.push_back(TEXTO.substr(i, 2));
+    i += 2;
+  }
+  return marcas;
+}
+
+}  // namespace
+
+std::string RELLENAR(const std::string& ES, const std::string& TRADUCCION,
+                     const std::vector<std::string>& VALORES) {
+  const std::string& formato = MARCAS(TRADUCCION) == MARCAS(ES) ? TRADUCCION : ES;
   std::string texto;
   std::size_t siguiente = 0;
   for (std::size_t i = 0; i < formato.size(); ++i) {
-    if (formato[i] == '%' && i + 1 < formato.size() && formato[i + 1] == 's') {
+    if (formato.compare(i, 2, "%s") == 0) {
       if (siguiente < VALORES.size()) texto += VALORES[siguiente++];
       ++i;
-    } else if (formato[i] == '%' && i + 1 < formato.size() && formato[i + 1] == '%') {
+    } else if (formato.compare(i, 2, "%%") == 0) {
       texto += '%';
       ++i;
     } else {
@@ -151,6 +166,10 @@ std::string TRF(const std::string& ES, const std::vector<std::string>& VALORES) 
     }
   }
   return texto;
+}
+
+std::string TRF(const std::string& ES, const std::vector<std::string>& VALORES) {
+  return RELLENAR(UTF8(ES), TRUTF8(ES), VALORES);
 }
 
 std::string CUENTA(long long N, const std::string& UNO, const std::string& VARIOS) {

@@ -50,8 +50,16 @@ std::vector<std::string> TRADUCCIONES(const std::string& ES);
 std::string TRUTF8(const std::string& ES);
 // TRUTF8(ES) with each "%s" in turn replaced by the next of VALORES (UTF-8
 // already, as the user typed them or as they were converted), for messages
-// on the console; "%%" is a "%".
+// on the console; "%%" is a "%". This is the one way a translated text with
+// values is put together: no translation is ever handed to printf, and one
+// whose %-marks are not those of ES gives way to ES (see RELLENAR).
 std::string TRF(const std::string& ES, const std::vector<std::string>& VALORES);
+// TRADUCCION with VALORES in its "%s" in turn, when its %-marks ("%%"
+// aside) are ES's in the same order; ES with them otherwise, so a catalogue
+// that slipped past the build's check still says everything, in Spanish.
+// A missing value is left empty and a value too many is left out.
+std::string RELLENAR(const std::string& ES, const std::string& TRADUCCION,
+                     const std::vector<std::string>& VALORES);
 // A CP850 text as UTF-8.
 std::string UTF8(const std::string& CP850);
 

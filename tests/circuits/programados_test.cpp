@@ -532,8 +532,10 @@ TEST_F(Circuito07, AFailedSolveKeepsThePreviousTableAndShowsIt) {
   EXPECT_EQ(G.MODOS[3], 1);
   EXPECT_EQ(u_simul07::RECHAZOS - rechazosAntes, 2);
   EXPECT_EQ(u_simul07::FALLO, 0.0);
-  EXPECT_NE(avisos.find("angulos inutilizables"), std::string::npos) << avisos;
-  EXPECT_EQ(std::count(avisos.begin(), avisos.end(), '\n'), 1);  // once, not every sweep
+  // Once, not every sweep, with the values as they always read.
+  EXPECT_EQ(avisos,
+            "u_simul07: angulos inutilizables para u1 = 0.75, M-1 = 5, MODO = 1; "
+            "sigue la tabla anterior\n");
   EXPECT_EQ(G.TABLACAMBIADA, 0);
   EXPECT_EQ(G.DESVIOS, 0);
   EXPECT_FALSE(G.NOFINITO);

@@ -28,10 +28,10 @@ const std::set<std::string> FUERADELARECORRIDA = {
     "Gu\xA1" "a de uso: enlaces debajo",  // the page's launcher
     "Paleta propia",
     "Paleta proyector",
-    "%s: el circuito %02d todav\xA1" "a no est\xA0 disponible.",
+    "%s: el circuito %s todav\xA1" "a no est\xA0 disponible.",
     "desde",
     "KORVEL_PALETA=\"%s\" no es una paleta; se aceptan %s. Se usa la paleta %s.\n",
-    "u_simul07: angulos inutilizables para u1 = %.2f, M-1 = %d, MODO = %d; "
+    "u_simul07: angulos inutilizables para u1 = %s, M-1 = %s, MODO = %s; "
     "sigue la tabla anterior\n",
 };
 

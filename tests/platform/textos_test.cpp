@@ -120,3 +120,41 @@ TEST(Textos, CodesAndTranslationsAcrossCatalogues) {
 }
 
 }  // namespace
+
+// A translation fills in its own %s only when its %-marks are its Spanish
+// text's; any other gives way to the Spanish, so no catalogue can make a
+// message read a value that is not there or lose one.
+TEST(Textos, TranslatedMessagesTakeTheirValuesOnlyWithTheSpanishMarks) {
+  struct CASO {
+    const char *es, *traduccion;
+    std::vector<std::string> valores;
+    const char* esperado;
+  };
+  const CASO casos[] = {
+      {"%s aparece dos veces", "%s appears twice", {"F"}, "F appears twice"},
+      {"%s y %s", "%s and %s", {"a", "b"}, "a and b"},
+      {"al 50%% %s", "%s at 50%%", {"x"}, "x at 50%"},
+      {"%s aparece dos veces", "%s appears %*s twice", {"F"}, "F aparece dos veces"},
+      {"%s aparece dos veces", "%s appears %1$n twice", {"F"}, "F aparece dos veces"},
+      {"%s aparece dos veces", "%s appears %n twice", {"F"}, "F aparece dos veces"},
+      {"%s: %s", "%s", {"a", "b"}, "a: b"},
+      {"%s", "%s %s", {"a"}, "a"},
+      {"%s", "%d", {"a"}, "a"},
+      {"Pausa", "Pause %s", {}, "Pausa"},
+      {"%s al 50%%", "%s at 50%", {"x"}, "x al 50%"},
+      // Fewer values than marks leave the rest empty; more are not shown.
+      {"%s y %s", "%s and %s", {"a"}, "a and "},
+      {"%s", "<%s>", {"a", "b"}, "<a>"},
+  };
+  for (const CASO& c : casos) {
+    EXPECT_EQ(textos::RELLENAR(c.es, c.traduccion, c.valores), c.esperado) << c.traduccion;
+  }
+  // The shipped catalogue's messages come out as they always did.
+  ASSERT_TRUE(textos::FIJARIDIOMA("en"));
+  EXPECT_EQ(textos::TRF("%s aparece dos veces", {"F", ""}), "F appears twice");
+  EXPECT_EQ(textos::TRF("%s: el circuito %s todav\xA1" "a no est\xA0 disponible.", {"Sim03", "03"}),
+            "Sim03: circuit 03 is not available yet.");
+  ASSERT_TRUE(textos::FIJARIDIOMA("es"));
+  EXPECT_EQ(textos::TRF("%s: el circuito %s todav\xA1" "a no est\xA0 disponible.", {"Sim03", "03"}),
+            "Sim03: el circuito 03 todav\xC3\xAD" "a no est\xC3\xA1 disponible.");
+}
