@@ -15,12 +15,24 @@
 
   // The link's own names: the circuit, the pace, the palette and the panel's
   // one-letter keys. Longer names belong to the page (embed) or to other
-  // parts of it (lang) and are left to them.
+  // parts of it (lang) and are left to them. A letter is one character of
+  // the address, whatever its script ("ŕ" too), so that the program refuses
+  // it rather than the page dropping it unsaid.
+  function isLinkName(name) {
+    return name === 'c' || name === 'ritmo' || name === 'paleta' || Array.from(name).length === 1;
+  }
+  // A control character cannot go into a line of the link as it is (a line
+  // break would start a line of its own, a NUL would end the text), so it
+  // goes as the address spells it, %0A: no name or value the program takes
+  // holds a "%", so it refuses that line and shows it as it was typed.
+  function spelled(text) {
+    return text.replace(/[\u0000-\u001f\u007f]/g, function (c) {
+      return '%' + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, '0');
+    });
+  }
   const linkLines = [];
   for (const [name, value] of address) {
-    if (name === 'c' || name === 'ritmo' || name === 'paleta' || name.length === 1) {
-      linkLines.push(name + '=' + value);
-    }
+    if (isLinkName(name)) linkLines.push(spelled(name) + '=' + spelled(value));
   }
   let linkPending = linkLines.length > 0;
   // The program ends with this code when it cannot follow the link.
@@ -234,7 +246,7 @@
       query.append(line.slice(0, i), line.slice(i + 1));
     }
     for (const [name, value] of address) {
-      if (!(name === 'c' || name === 'ritmo' || name === 'paleta' || name.length === 1)) query.append(name, value);
+      if (!isLinkName(name)) query.append(name, value);
     }
     // A bare "/" stays legible in a slide: 1/10 rather than 1%2F10.
     const text = query.toString().replace(/%2F/g, '/');
@@ -268,6 +280,13 @@
   idioma.traducir(document);
   if (idioma.pedido) document.querySelector('#guias a[href="gallery.html"]').setAttribute('href', 'gallery.html?lang=' + idioma.codigo);
 
+  // The program's environment is written one byte for each character of
+  // these strings, so a text goes in as its UTF-8 bytes: the program reads
+  // "İ" as the two bytes the desktop would hand it, never as its low byte.
+  function utf8(text) {
+    return Array.from(new TextEncoder().encode(text), function (b) { return String.fromCharCode(b); }).join('');
+  }
+
   function start() {
     ending = false;
     // A fresh start is a new process: the last run's console lines go with it.
@@ -289,8 +308,8 @@
       korvelPage: page,
       preRun: [function (module) {
         // A refused link leaves nothing behind, its palette included.
-        if (paleta && state.linkRefused === null) module.ENV.KORVEL_PALETA = paleta;
-        if (link) module.ENV.KORVEL_ENLACE = link;
+        if (paleta && state.linkRefused === null) module.ENV.KORVEL_PALETA = utf8(spelled(paleta));
+        if (link) module.ENV.KORVEL_ENLACE = utf8(link);
         module.ENV.KORVEL_LANG = idioma.codigo;
       }],
       print: line,

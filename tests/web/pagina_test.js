@@ -425,8 +425,9 @@ test('the language from ?lang= in any form, else the browser\'s; an unknown one 
 
 // The paces by their English screen names, and the palettes by their
 // English names, are taken whatever the language.
-test('a link takes the paces and palettes by their English names', async () => {
-  for (const search of ['?c=01&ritmo=max&lang=es', '?c=01&ritmo=max.&lang=en', '?c=01&paleta=projector&lang=en']) {
+test('a link takes the paces and palettes by their English names, and máxima with its accent', async () => {
+  for (const search of ['?c=01&ritmo=max&lang=es', '?c=01&ritmo=max.&lang=en', '?c=01&paleta=projector&lang=en',
+    '?c=01&ritmo=m%C3%A1xima&lang=en']) {
     await go(base + '/' + search);
     await browser.waitFor('window.korvel.screenOpen && window.korvel.sweeps >= 1 || window.korvel.linkRefused !== null', 120, search);
     assert.equal(await browser.evaluate('window.korvel.linkRefused'), null, search);
@@ -526,10 +527,24 @@ test('a link that cannot be followed shows why, naming the values, and the launc
     // In English the reason is English, the panel's labels too.
     ['?c=01&ritmo=2x&lang=en', ['the link cannot be followed: ritmo=2x is not a pace']],
     ['?c=07&u=0.45&z=3&lang=en', ['M) M-1 [-]', 'Q) MODE']],
+    // Characters outside ASCII are what the address says, never their low
+    // byte (İ is no 0, ŕ no U, Ċ no line break), and the reason shows them.
+    ['?c=%C4%B07&lang=es', ['c=İ7 no es un circuito']],
+    ['?c=07&%C5%95=0.45&lang=es', ['"ŕ=0.45" no es parte de un enlace']],
+    ['?c=07&U=0.45%C4%8AM=5&lang=en', ['U=0.45ĊM=5: the value is not a number']],
+    ['?c=01&paleta=%C3%A9&lang=es', ['paleta=é no es una paleta']],
+    // A letter beyond the 16-bit characters is one letter too, not a name
+    // the page leaves out.
+    ['?c=01&%F0%9F%98%80=1&lang=es', ['"😀=1" no es parte de un enlace']],
+    // A line break or a NUL in a value neither starts nor ends a line.
+    ['?c=07&U=0.45%0AM=5&lang=es', ['U=0.45%0AM=5: el valor no es un número']],
+    ['?c=07&U=0.45%00x&lang=es', ['U=0.45%00x: el valor no es un número']],
   ];
   for (const [search, parts] of cases) {
     await go(base + '/' + search);
-    await browser.waitFor('window.korvel && window.korvel.linkRefused !== null && window.korvel.launcherShown', 60, 'the refusal of ' + search);
+    await browser.waitFor('window.korvel && (window.korvel.linkRefused !== null && window.korvel.launcherShown || window.korvel.screenOpen)',
+      60, 'the refusal of ' + search);
+    assert.equal(await browser.evaluate('window.korvel.screenOpen'), false, `${search}: a circuit opened`);
     const shown = await browser.evaluate(`(() => { const a = document.getElementById('aviso');
       return a.hidden ? '' : a.textContent; })()`);
     for (const part of parts) assert.ok(shown.includes(part), `${search}: "${part}" not in "${shown}"`);
