@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "platform/wingraph.h"
 #include "proceso.h"
+#include "scope/traxp.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ TEST(CuadroLote, ThePictureShowsTheDisplaysTheReportPrints) {
     }
     EXPECT_EQ(distintos, 0) << "the displays the report prints:\n" << lineas;
   }
+  // The next test opens a surface of its own size.
+  traxp::TERMINEGR();
 }
 
 }  // namespace

@@ -189,6 +189,8 @@ TEST(GraficoLote, FramesAndCurvePixels) {
   const std::string lado = std::to_string(grafico::LADOGRAFICO);
   const TENTORNO video("KORVEL_VIDEO", "headless");
   const TENTORNO pantalla("KORVEL_SCREEN", std::to_string(grafico::LADOGRAFICO + grafico::MARGENGRAFICO) + "x" + lado);
+  // The chart opens a surface of the size above, not one left open before.
+  traxp::TERMINEGR();
   traxp::INITIALIZE();
 
   grafico::TGRAFICO g;

@@ -106,6 +106,7 @@ TEST(Trazado, PanelLinesCaptionsAndButtonLabelsLieInsideTheirPlaces) {
   // The lowest label-to-face contrast per palette, for the test's output.
   std::map<std::string, double> contrastes;
   const pruebas::TENTORNO tamano("KORVEL_SCREEN", "1024x768");
+  const paleta::TPALETA antes = paleta::ACTUAL();
   for (const char* pantalla : {"1024x768", "1280x1024", "1920x1080"}) {
     traxp::TERMINEGR();
     tamano.FIJAR(pantalla);
@@ -167,7 +168,7 @@ TEST(Trazado, PanelLinesCaptionsAndButtonLabelsLieInsideTheirPlaces) {
   }
   for (const auto& [nombre, r] : contrastes)
     std::printf("button labels on their faces, palette %s: lowest contrast %.2f:1\n", nombre.c_str(), r);
-  paleta::FIJAR(paleta::PROPIA);
+  paleta::FIJAR(antes);
   textos::FIJARIDIOMA(textos::ESPANOL);
   traxp::TERMINEGR();
 }
