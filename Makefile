@@ -53,8 +53,16 @@ install: build
 run: build-run
 	./$(BUILD)/app/korvel
 
+# ctest runs each test in a process of its own; every test binary is also
+# run once whole, its tests shuffled, so that a test that depends on what
+# another left behind fails here. Each build shuffles with a seed of its own
+# (fixed, so a failure repeats).
+WHOLE_SEED ?= 1
+WHOLE_SEED_ASAN ?= 2
+
 test-release: build web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	bash scripts/pruebas-enteras.sh $(BUILD) $(WHOLE_SEED)
 
 SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
@@ -62,6 +70,7 @@ SANITIZER_ENV := ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
 
 test-asan: build-asan
 	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE no-asan
+	$(SANITIZER_ENV) bash scripts/pruebas-enteras.sh $(ASAN_BUILD) $(WHOLE_SEED_ASAN)
 
 test: test-release test-asan
 

@@ -41,6 +41,7 @@ struct TESTADO {
   const double* VARIADO = nullptr;  // a --vary point: the value it sets, typed after the --set ones
   int TUBO = -1;                 // a --vary point: where it sends its result
   bool PNGESCRITO = false;
+  std::string CUADRO;            // the last sweep's picture, its traces at the right edge
   bool CSVESCRITO = false;
   std::deque<char> PENDIENTES;   // keys not yet handed to the keyboard buffer
   int BARRIDO = 0;               // completed sweeps
@@ -145,15 +146,26 @@ void BARRIDOCOMPLETO() {
   ++E.BARRIDO;
   if (!E.ERRORUSO.empty()) return;
   E.FINAL = FINALDEGUION();
-  if (E.FINAL && !E.OPC->PNG.empty()) {
-    const std::string motivo = ESCRIBIRCONMOTIVO(E.OPC->PNG, GUARDARPNG);
-    E.PNGESCRITO = motivo.empty();
-    if (!E.PNGESCRITO) {
-      NOESCRITO(E.OPC->PNG, motivo);
-      E.FALLOARCHIVO = true;
-    }
-  }
+  // The picture is saved once the sweep's measures are taken (GUARDARCUADRO).
+  if (E.FINAL && !E.OPC->PNG.empty()) E.CUADRO = headless::Snapshot();
   ENCOLAR(E.BARRIDO + 1);
+}
+
+// The last sweep's picture as it was when the sweep was complete (its traces
+// at the right edge, the spectra of the sweep before), with the displays
+// written again as the panel's next refresh would write them: the values the
+// report prints, measured at the sweep's end, after that picture was taken.
+void GUARDARCUADRO() {
+  if (E.CUADRO.empty()) return;
+  headless::Restore(E.CUADRO);
+  E.CUADRO.clear();
+  ucntrl::DISPLAYS.ACTUARONKEY(ucntrl::SINTECLA);
+  const std::string motivo = ESCRIBIRCONMOTIVO(E.OPC->PNG, GUARDARPNG);
+  E.PNGESCRITO = motivo.empty();
+  if (!E.PNGESCRITO) {
+    NOESCRITO(E.OPC->PNG, motivo);
+    E.FALLOARCHIVO = true;
+  }
 }
 
 // A display has settled when its change over the last sweep is below half a
@@ -229,7 +241,11 @@ void BARRIDOMEDIDO() {
       if (!E.ASENTADO && E.BARRIDO < argumentos::BARRIDOSMAXIMOS) E.FINAL = false;
     }
   }
-  if (!E.FINAL) return;
+  if (!E.FINAL) {
+    E.CUADRO.clear();  // not settled yet: a later sweep is the last
+    return;
+  }
+  GUARDARCUADRO();
   const auto ahora = std::chrono::steady_clock::now();
   TRESUMEN& r = E.RESUMEN;
   r.BARRIDOS = E.BARRIDO;

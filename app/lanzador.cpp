@@ -1,6 +1,11 @@
 #include "lanzador.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -169,6 +174,9 @@ void ESPERARCONSOLA() {
 }  // namespace
 
 int PROGRAMA(const TABLACIRCUITOS& tabla, int argc, char** argv) {
+  // The usage has nowhere to go on a closed standard output, and /dev/null
+  // below would swallow it.
+  const bool salidaCerrada = fcntl(STDOUT_FILENO, F_GETFD) == -1;
   // Before the trace log is opened, so it cannot take a closed descriptor's
   // number and receive the fatal report meant for standard output.
   descriptors::OpenClosedOnDevNull();
@@ -176,9 +184,24 @@ int PROGRAMA(const TABLACIRCUITOS& tabla, int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--help" || a == "-h") {
+      if (salidaCerrada) {
+        std::fprintf(stderr, "%s\n",
+                     horrores::CP850ToUTF8(textos::TR(
+                         "korvel: la salida est\xA0ndar est\xA0 cerrada; no se puede escribir la ayuda")).c_str());
+        return 1;
+      }
       const std::string ayuda = AYUDA();
-      const bool escrito = std::fwrite(ayuda.data(), 1, ayuda.size(), stdout) == ayuda.size();
-      return std::fflush(stdout) == 0 && escrito ? 0 : 1;
+      errno = 0;
+      if (std::fwrite(ayuda.data(), 1, ayuda.size(), stdout) != ayuda.size() ||
+          std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int fallo = errno;
+        std::fprintf(stderr, "%s%s\n",
+                     horrores::CP850ToUTF8(textos::TR(
+                         "korvel: no se puede escribir la ayuda en la salida est\xA0ndar: ")).c_str(),
+                     fallo != 0 ? std::strerror(fallo) : "write error");
+        return 1;
+      }
+      return 0;
     }
     std::fprintf(stderr, "%s\n",
                  horrores::CP850ToUTF8(textos::TR("korvel: opci\xA2n desconocida; vea korvel --help")).c_str());

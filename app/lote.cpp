@@ -29,6 +29,25 @@ void PREPARAR() {
   circuitos::INICIARMODULOS();
 }
 
+// Writes `texto` whole to standard output; when it cannot, says so on
+// standard error in one line (`que` names what was lost) and gives false.
+bool PUBLICAR(const std::string& texto, const char* que) {
+  // A closed descriptor 1 fails only at the flush, with a bare EBADF.
+  if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+    std::cerr << "korvel-batch: standard output is closed; the " << que << " cannot be written\n";
+    return false;
+  }
+  errno = 0;
+  if (std::fwrite(texto.data(), 1, texto.size(), stdout) != texto.size() ||
+      std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    const int fallo = errno;
+    std::cerr << "korvel-batch: cannot write the " << que << " to standard output: "
+              << (fallo != 0 ? std::strerror(fallo) : "write error") << "\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int EJECUTAR(const argumentos::OPCIONES& opciones, std::ostream& salida, std::string& error) {
@@ -61,12 +80,7 @@ int PRINCIPAL(int argc, char** argv) {
   // that makes them does not change them, only --lang or KORVEL_LANG do.
   if (!opciones.IDIOMADADO) opciones.IDIOMA = textos::IDIOMADELENTORNO(false);
   if (!opciones.AVISOIDIOMA.empty()) std::cerr << "korvel-batch: " << opciones.AVISOIDIOMA << "\n";
-  if (opciones.AYUDA) {
-    const std::string uso = argumentos::USO();
-    const bool escrito = std::fwrite(uso.data(), 1, uso.size(), stdout) == uso.size() &&
-                         std::fflush(stdout) == 0;
-    return escrito ? 0 : 1;
-  }
+  if (opciones.AYUDA) return PUBLICAR(argumentos::USO(), "usage") ? 0 : 1;
   // A closed standard output would be taken over by the first file the run
   // opens (the trace log), and the report would go there.
   if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
@@ -81,14 +95,7 @@ int PRINCIPAL(int argc, char** argv) {
     return 2;
   }
   if (!error.empty()) std::cerr << "korvel-batch: " << error << "\n";
-  const std::string texto = informe.str();
-  if (std::fwrite(texto.data(), 1, texto.size(), stdout) != texto.size() ||
-      std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::cerr << "korvel-batch: cannot write the report to standard output: "
-              << std::strerror(errno) << "\n";
-    return 1;
-  }
-  return codigo;
+  return PUBLICAR(informe.str(), "report") ? codigo : 1;
 }
 
 }  // namespace lote

@@ -410,6 +410,8 @@ void FIJARCARTEL(const std::string& TEXTO) { CARTEL = TEXTO; }
 
 void INITIALIZE() {
   PAUSA = false;
+  // The button belongs to CONTROLES, which may have been emptied since.
+  BOTONPAUSA = nullptr;
   DIFERIDA = nullptr;
   CONTADOR = 0;
   TICSVISUALIZACION = 50;

@@ -1,5 +1,6 @@
 #include "platform/headless.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +28,14 @@ int Pixel(int x, int y) {
 std::string Snapshot() {
   const auto guard = wd::Lock();
   return std::string(wd::surface.pixels.begin(), wd::surface.pixels.end());
+}
+
+bool Restore(const std::string& copy) {
+  const auto guard = wd::Lock();
+  if (copy.size() != wd::surface.pixels.size()) return false;
+  std::copy(copy.begin(), copy.end(), wd::surface.pixels.begin());
+  wd::surface.MarkDirty(wd::surface.Bounds());
+  return true;
 }
 
 void InjectKey(Key key, int modifiers) { wingraph::input::PushKey(key, modifiers); }

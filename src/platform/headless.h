@@ -40,6 +40,10 @@ int Height();
 int Pixel(int x, int y);
 // A copy of the whole surface, row by row, one byte per pixel.
 std::string Snapshot();
+// Puts the pixels of a Snapshot of the same surface back; false (nothing
+// changed) when the surface has another size. The texts the surface
+// remembers stay as they are: meant for drawing the same lines again.
+bool Restore(const std::string& copy);
 
 // ---- keyboard ----------------------------------------------------------------
 enum class Key {

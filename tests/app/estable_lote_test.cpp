@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../circuits/verdad_filtros.h"
+#include "../entorno.h"
 #include "circuits/circuitos.h"
 #include "circuits/esqueleto.h"
 #include "engine/lib_basi.h"
@@ -241,8 +242,8 @@ void MEDIDORC() {
 }
 
 TEST(LoteEstable, StateDependentSwitchingFallsBackToTheSlowestModesDecay) {
-  setenv("KORVEL_VIDEO", "headless", 1);
-  setenv("KORVEL_SCREEN", "640x480", 1);
+  const pruebas::TENTORNO video("KORVEL_VIDEO", "headless");
+  const pruebas::TENTORNO pantalla("KORVEL_SCREEN", "640x480");
   circuitos::INICIARMODULOS();
   static constexpr filusr::TOBSERVADOR observador{.ANTESDEPESCA = PASORC,
                                                   .BARRIDOMEDIDO = MEDIDORC};

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../entorno.h"
 #include "engine/horrores.h"
 #include "grafico.h"
 #include "platform/textos.h"
@@ -93,9 +94,9 @@ TEST(IdiomaLote, NothingSpanishUnderEnglish) {
 
 // The chart's labels, titles and scales, as the chart draws them.
 TEST(IdiomaLote, TheChartSaysItInEnglish) {
-  setenv("KORVEL_VIDEO", "headless", 1);
+  const pruebas::TENTORNO video("KORVEL_VIDEO", "headless");
   const std::string lado = std::to_string(grafico::LADOGRAFICO);
-  setenv("KORVEL_SCREEN", (lado + "x" + lado).c_str(), 1);
+  const pruebas::TENTORNO pantalla("KORVEL_SCREEN", lado + "x" + lado);
   traxp::INITIALIZE();
   ASSERT_TRUE(textos::FIJARIDIOMA("en"));
   grafico::TGRAFICO g;
@@ -115,7 +116,6 @@ TEST(IdiomaLote, TheChartSaysItInEnglish) {
   // Each frame's two scale labels, horizontal and vertical.
   EXPECT_EQ(escalas, 4) << dibujado;
   EXPECT_EQ(ESPANOLHALLADO(dibujado), "") << dibujado;
-  unsetenv("KORVEL_SCREEN");
 }
 
 // korvel-batch takes --lang in any form a locale has, else KORVEL_LANG, and

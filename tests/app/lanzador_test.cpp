@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "lanzador.h"
+#include "../entorno.h"
 #include "platform/forms.h"
 #include "platform/textos.h"
 #include "platform/wingraph.h"
@@ -16,7 +17,7 @@
 namespace {
 
 TEST(Lanzador, TenCircuitButtonsAtTheirPlacesAndNoneForCircuit03) {
-  setenv("KORVEL_VIDEO", "headless", 1);
+  const pruebas::TENTORNO video("KORVEL_VIDEO", "headless");
   forms::Application::Initialize();
   // Circuit 07 stands in for a circuit that is not built yet.
   lanzador::TABLACIRCUITOS tabla = circuitos::CIRCUITOS;

@@ -309,6 +309,35 @@ TEST(LoteComando, FaultsAndUsageErrorsAsATable) {
   }
 }
 
+// Both programs' usage to an output that takes nothing: one line on standard
+// error that says why, and exit code 1, as the report does.
+TEST(LoteComando, HelpToAClosedOrFullOutputSaysWhyInOneLine) {
+  const proceso::TDIRECTORIO dir("lote_ayuda");
+  struct {
+    std::string programa;
+    std::string redireccion;
+    std::string errores;  // the whole of standard error
+  } casos[] = {
+      {LOTE, ">&-", "korvel-batch: standard output is closed; the usage cannot be written\n"},
+      {LOTE, ">/dev/full",
+       "korvel-batch: cannot write the usage to standard output: No space left on device\n"},
+      {KORVEL_BIN, ">&-", "korvel: standard output is closed; the usage cannot be written\n"},
+      {KORVEL_BIN, ">/dev/full",
+       "korvel: cannot write the usage to standard output: No space left on device\n"},
+  };
+  for (const auto& c : casos) {
+    for (const std::string opcion : {"--help", "-h"}) {
+      SCOPED_TRACE(c.programa + " " + opcion + " " + c.redireccion);
+      const proceso::TRESULTADO r = proceso::CORRER(
+          {"/bin/sh", "-c", "exec \"$0\" " + opcion + " " + c.redireccion, c.programa}, "", 60.0,
+          {"KORVEL_LANG=en"}, dir);
+      ASSERT_TRUE(r.TERMINO);
+      EXPECT_EQ(r.CODIGO, 1);
+      EXPECT_EQ(r.ERRORES, c.errores);
+    }
+  }
+}
+
 // ---- --set and --vary -------------------------------------------------------------------
 
 // The report's lines about the circuit: sweeps, parameters and displays.

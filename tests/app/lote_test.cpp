@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../entorno.h"
 #include "circuits/circuitos.h"
 #include "alcanzables.h"
 #include "archivos.h"
@@ -15,6 +16,8 @@
 #include "scope/traxp.h"
 
 namespace {
+
+using pruebas::TENTORNO;
 
 TEST(OpcionesLote, EveryOptionTogether) {
   argumentos::OPCIONES o;
@@ -182,29 +185,12 @@ TEST(ValoresDeControles, TheKeysGridFromThePresentValue) {
 
 // The chart of a --vary run: the oscillograph's frames with their border and
 // grid, and the curve through the points.
-// Sets an environment variable for the scope, then puts back what was there
-// (the end-to-end tests start programs that inherit the environment).
-class TENTORNO {
- public:
-  TENTORNO(const char* nombre, const std::string& valor) : nombre_(nombre) {
-    if (const char* antes = std::getenv(nombre)) antes_ = antes, habia_ = true;
-    setenv(nombre, valor.c_str(), 1);
-  }
-  ~TENTORNO() {
-    if (habia_) setenv(nombre_, antes_.c_str(), 1);
-    else unsetenv(nombre_);
-  }
-
- private:
-  const char* nombre_;
-  std::string antes_;
-  bool habia_ = false;
-};
-
 TEST(GraficoLote, FramesAndCurvePixels) {
   const std::string lado = std::to_string(grafico::LADOGRAFICO);
   const TENTORNO video("KORVEL_VIDEO", "headless");
   const TENTORNO pantalla("KORVEL_SCREEN", std::to_string(grafico::LADOGRAFICO + grafico::MARGENGRAFICO) + "x" + lado);
+  // The chart opens a surface of the size above, not one left open before.
+  traxp::TERMINEGR();
   traxp::INITIALIZE();
 
   grafico::TGRAFICO g;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../entorno.h"
 #include "circuits/circuitos.h"
 #include "corrida.h"
 #include "panel/DIBUS.h"
@@ -104,9 +105,11 @@ TEST(Trazado, PanelLinesCaptionsAndButtonLabelsLieInsideTheirPlaces) {
   corrida::PREPARAR();
   // The lowest label-to-face contrast per palette, for the test's output.
   std::map<std::string, double> contrastes;
+  const pruebas::TENTORNO tamano("KORVEL_SCREEN", "1024x768");
+  const paleta::TPALETA antes = paleta::ACTUAL();
   for (const char* pantalla : {"1024x768", "1280x1024", "1920x1080"}) {
     traxp::TERMINEGR();
-    setenv("KORVEL_SCREEN", pantalla, 1);
+    tamano.FIJAR(pantalla);
     for (const std::string& idioma : textos::IDIOMAS()) {
       ASSERT_TRUE(textos::FIJARIDIOMA(idioma));
       for (int p = 0; p < paleta::NPALETAS; ++p) {
@@ -165,10 +168,9 @@ TEST(Trazado, PanelLinesCaptionsAndButtonLabelsLieInsideTheirPlaces) {
   }
   for (const auto& [nombre, r] : contrastes)
     std::printf("button labels on their faces, palette %s: lowest contrast %.2f:1\n", nombre.c_str(), r);
-  paleta::FIJAR(paleta::PROPIA);
+  paleta::FIJAR(antes);
   textos::FIJARIDIOMA(textos::ESPANOL);
   traxp::TERMINEGR();
-  setenv("KORVEL_SCREEN", "1024x768", 1);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "../entorno.h"
+
 #include "banco.h"
 #include "engine/FormaEc.h"
 #include "engine/filusr.h"
@@ -448,6 +450,8 @@ TEST_F(Stepping, LogThatCannotBeOpenedIsSaidAndTheRunGoesOn) {
        "es un enlace simb\xC3\xB3lico y no se sigue", ""},
       {"KORVEL_LOG", [] { setenv("KORVEL_LOG", "otro.log", 1); }, "", "otro.log"},
   };
+  // The cases want the default log; whatever the environment had comes back.
+  const pruebas::TENTORNO registro("KORVEL_LOG", nullptr);
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nombre);
     banco::DirectorioTemporal dir;

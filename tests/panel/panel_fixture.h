@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include "../entorno.h"
 #include "engine/filusr.h"
 #include "panel/ucntrl.h"
 #include "platform/headless.h"
@@ -26,8 +28,8 @@ namespace wg = wingraph;
 class PanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KORVEL_VIDEO", "headless", 1);
-    setenv("KORVEL_SCREEN", "1024x768", 1);
+    video_.emplace("KORVEL_VIDEO", "headless");
+    pantalla_.emplace("KORVEL_SCREEN", "1024x768");
     traxp::TERMINEGR();
     // The colour numbers these tests read are the program's own palette's
     // (yellow lines on light grey boxes in the blue column; the palette
@@ -53,6 +55,8 @@ class PanelTest : public ::testing::Test {
     headless::ResetMouse();
     traxp::TERMINEGR();
   }
+
+  std::optional<pruebas::TENTORNO> video_, pantalla_;
 };
 
 // Paints the whole surface in one colour.

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <utility>
 
+#include "../entorno.h"
 #include "platform/headless.h"
 #include "platform/wingraph.h"
 
@@ -16,14 +18,16 @@ class HeadlessSurface : public ::testing::Test {
   static constexpr int kHeight = 150;
 
   void SetUp() override {
-    setenv("KORVEL_VIDEO", "headless", 1);
-    setenv("KORVEL_SCREEN", "200x150", 1);
+    video_.emplace("KORVEL_VIDEO", "headless");
+    pantalla_.emplace("KORVEL_SCREEN", "200x150");
     wingraph::CloseGraph();
     wingraph::InitGraph(wingraph::Palette16Driver, wingraph::FullScreenMode, "Korvel");
     ASSERT_EQ(wingraph::GraphResult(), wingraph::grOk);
     ASSERT_TRUE(headless::Active());
   }
   void TearDown() override { wingraph::CloseGraph(); }
+
+  std::optional<pruebas::TENTORNO> video_, pantalla_;
 
   using Points = std::set<std::pair<int, int>>;
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "../entorno.h"
 #include "platform/formview.h"
 #include "platform/forms.h"
 #include "platform/headless.h"
@@ -27,9 +28,9 @@ bool Eventually(F f) {
 class FormsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("KORVEL_VIDEO", "headless", 1);
     forms::Application::Initialize();
   }
+  const pruebas::TENTORNO video_{"KORVEL_VIDEO", "headless"};
 };
 
 }  // namespace

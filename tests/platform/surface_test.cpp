@@ -532,10 +532,11 @@ TEST(HeadlessScreen, SizeComesFromKorvelScreen) {
                         {"4294967396x768", 1024, 768, true},
                         {"320x99999999999999999999", 1024, 768, true},
                         {"16384x1", 16384, 1, false},   {"16385x1", 1024, 768, true}};
-  setenv("KORVEL_VIDEO", "headless", 1);
+  const pruebas::TENTORNO video("KORVEL_VIDEO", "headless");
+  const pruebas::TENTORNO pantalla("KORVEL_SCREEN", nullptr);
   for (const Case& c : cases) {
     const std::string name = c.value ? c.value : "unset";
-    if (c.value) setenv("KORVEL_SCREEN", c.value, 1); else unsetenv("KORVEL_SCREEN");
+    pantalla.FIJAR(c.value);
     CloseGraph();
     testing::internal::CaptureStderr();
     InitGraph(Palette16Driver, FullScreenMode, "Korvel");
@@ -551,6 +552,5 @@ TEST(HeadlessScreen, SizeComesFromKorvelScreen) {
       EXPECT_EQ(err, "") << name;
     }
   }
-  unsetenv("KORVEL_SCREEN");
   CloseGraph();
 }

@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../entorno.h"
 #include "platform/formview.h"
 #include "platform/forms.h"
 #include "platform/headless.h"
@@ -120,10 +122,13 @@ class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (Display().empty()) GTEST_SKIP() << "no X server could be started (is Xvfb installed?)";
-    setenv("DISPLAY", Display().c_str(), 1);
-    unsetenv("KORVEL_VIDEO");
+    display_.emplace("DISPLAY", Display());
+    video_.emplace("KORVEL_VIDEO", nullptr);
   }
   void TearDown() override { CloseGraph(); }
+
+  // The headless tests of the same process find their environment again.
+  std::optional<pruebas::TENTORNO> display_, video_;
 
   static void OpenWindow() {
     InitGraph(Palette16Driver, FullScreenMode, "Korvel");
