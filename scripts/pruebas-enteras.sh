@@ -23,7 +23,11 @@ estado=0
 for b in $binarios; do
   for s in "${semillas[@]}"; do
     registro=$(mktemp)
-    if "$b" --gtest_shuffle --gtest_random_seed="$s" --gtest_filter="$filtro" > "$registro" 2>&1; then
+    # With the signals' default actions, as ctest starts its tests: a shell
+    # that runs this in the background has SIGINT ignored, and the tests
+    # that interrupt a run need it to end the run.
+    if env --default-signal=INT,TERM "$b" --gtest_shuffle --gtest_random_seed="$s" \
+        --gtest_filter="$filtro" > "$registro" 2>&1; then
       echo "whole, seed $s: $b passed"
     else
       echo "whole, seed $s: $b FAILED" >&2
