@@ -2,7 +2,6 @@
 // the picture are the ones the report prints, measured at the last sweep's
 // end, even when they changed in that sweep.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <sstream>
@@ -17,24 +16,9 @@
 #include "platform/wingraph.h"
 #include "proceso.h"
 #include "scope/traxp.h"
+#include "xwd.h"
 
 namespace {
-
-// Pixels of a PNG as 0xRRGGBB, row by row; empty when it cannot be read.
-std::vector<std::uint32_t> LEERPNG(const std::string& archivo, int& ancho, int& alto) {
-  png_image imagen{};
-  imagen.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&imagen, archivo.c_str())) return {};
-  imagen.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(imagen));
-  if (!png_image_finish_read(&imagen, nullptr, bytes.data(), 0, nullptr)) return {};
-  ancho = static_cast<int>(imagen.width);
-  alto = static_cast<int>(imagen.height);
-  std::vector<std::uint32_t> rgb(bytes.size() / 3);
-  for (std::size_t i = 0; i < rgb.size(); ++i)
-    rgb[i] = (bytes[3 * i] << 16) | (bytes[3 * i + 1] << 8) | bytes[3 * i + 2];
-  return rgb;
-}
 
 std::uint32_t RGB(int color) {
   const wingraph::RGB c = wingraph::PaletteColour(color);
@@ -63,8 +47,9 @@ TEST(CuadroLote, ThePictureShowsTheDisplaysTheReportPrints) {
     ASSERT_TRUE(argumentos::ANALIZAR(argumentos, opciones, error)) << error;
     std::ostringstream informe;
     ASSERT_EQ(lote::EJECUTAR(opciones, informe, error), 0) << error;
-    int ancho = 0, alto = 0;
-    const std::vector<std::uint32_t> cuadro = LEERPNG(png, ancho, alto);
+    xwd::TIMAGEN cuadro;
+    ASSERT_TRUE(xwd::LEERPNG(png, cuadro));
+    const int ancho = cuadro.ANCHO, alto = cuadro.ALTO;
     ASSERT_EQ(ancho, headless::Width());
     ASSERT_EQ(alto, headless::Height());
 
@@ -80,7 +65,7 @@ TEST(CuadroLote, ThePictureShowsTheDisplaysTheReportPrints) {
     int distintos = 0;
     for (int y = 0; y < alto; ++y) {
       for (int x = alto; x < ancho; ++x)
-        distintos += cuadro[static_cast<std::size_t>(y) * ancho + x] != RGB(headless::Pixel(x, y));
+        distintos += cuadro.EN(x, y) != RGB(headless::Pixel(x, y));
     }
     EXPECT_EQ(distintos, 0) << "the displays the report prints:\n" << lineas;
   }

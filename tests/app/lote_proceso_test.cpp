@@ -2,7 +2,6 @@
 // outputs, scripted keys, the circuits' own exit through the key S, faults
 // found by bad input, and the panel parameters set (--set) and varied (--vary).
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "proceso.h"
+#include "xwd.h"
 #include "scope/paleta.h"
 
 namespace {
@@ -390,19 +390,11 @@ TFILAS LEERFILAS(const std::string& archivo) {
 
 // Pixels of a PNG as 0xRRGGBB, row by row; empty when it cannot be read.
 std::vector<std::uint32_t> LEERPNG(const std::string& archivo, int& ancho, int& alto) {
-  png_image imagen{};
-  imagen.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&imagen, archivo.c_str())) return {};
-  imagen.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(imagen));
-  if (!png_image_finish_read(&imagen, nullptr, bytes.data(), 0, nullptr)) return {};
-  ancho = static_cast<int>(imagen.width);
-  alto = static_cast<int>(imagen.height);
-  std::vector<std::uint32_t> rgb(bytes.size() / 3);
-  for (std::size_t i = 0; i < rgb.size(); ++i) {
-    rgb[i] = (bytes[3 * i] << 16) | (bytes[3 * i + 1] << 8) | bytes[3 * i + 2];
-  }
-  return rgb;
+  xwd::TIMAGEN imagen;
+  if (!xwd::LEERPNG(archivo, imagen)) return {};
+  ancho = imagen.ANCHO;
+  alto = imagen.ALTO;
+  return imagen.RGB;
 }
 
 TEST(LoteComando, VaryGivesTheRowsOfSingleRunsAndAChart) {

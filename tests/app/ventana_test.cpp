@@ -240,6 +240,15 @@ class Ventana : public ::testing::Test {
     return -1;
   }
 
+  // The oscillograph's square as it stands on the screen.
+  std::vector<std::uint32_t> CUADRADO() const {
+    const xwd::TIMAGEN im = CAPTURA();
+    std::vector<std::uint32_t> v;
+    for (int y = 0; y < ALTO && im.ANCHO == ANCHO; ++y)
+      for (int x = 0; x < ALTO; ++x) v.push_back(im.EN(x, y));
+    return v;
+  }
+
   // Screenshots until `listo` holds for one, at most `segundos`; that one.
   xwd::TIMAGEN CAPTURARHASTA(const std::function<bool(const xwd::TIMAGEN&)>& listo,
                              double segundos) const {
@@ -675,13 +684,6 @@ TEST_F(Ventana, PauseAtFullSpeedHoldsAWholeSweep) {
     }
     return double(columnas) / (a[2] - a[0] - 1);
   };
-  const auto cuadrado = [&] {
-    const xwd::TIMAGEN im = CAPTURA();
-    std::vector<std::uint32_t> v;
-    for (int y = 0; y < ALTO && im.ANCHO == ANCHO; ++y)
-      for (int x = 0; x < ALTO; ++x) v.push_back(im.EN(x, y));
-    return v;
-  };
   // The pause button and its label.
   const auto boton = [](const xwd::TIMAGEN& im) {
     std::vector<std::uint32_t> v;
@@ -706,9 +708,9 @@ TEST_F(Ventana, PauseAtFullSpeedHoldsAWholeSweep) {
     for (int clic = 0; clic < 3 && !quieto; ++clic) {
       CLIC(grafica, ANCHO - 1 - 108, ALTO - 1 - 94);
       for (int i = 0; i < 10 && !quieto; ++i) {
-        const std::vector<std::uint32_t> a = cuadrado();
+        const std::vector<std::uint32_t> a = CUADRADO();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        quieto = !a.empty() && a == cuadrado();
+        quieto = !a.empty() && a == CUADRADO();
       }
     }
     ASSERT_TRUE(quieto) << "the pause button did not pause the run";
@@ -809,15 +811,6 @@ class Cierre : public Ventana, public ::testing::WithParamInterface<TCASO> {
     pantalla_ = SERVIDOR(*propio_);
     if (pantalla_.empty()) GTEST_SKIP() << "no X server could be started (Xvfb)";
     dir_ = std::make_unique<proceso::TDIRECTORIO>("cierre");
-  }
-
-  // The oscillograph's square as it stands on the screen.
-  std::vector<std::uint32_t> CUADRADO() const {
-    const xwd::TIMAGEN im = CAPTURA();
-    std::vector<std::uint32_t> v;
-    for (int y = 0; y < ALTO && im.ANCHO == ANCHO; ++y)
-      for (int x = 0; x < ALTO; ++x) v.push_back(im.EN(x, y));
-    return v;
   }
 
   // Brings the running circuit into the state; false when it does not get there.
