@@ -1,11 +1,6 @@
 #include "lanzador.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -176,7 +171,7 @@ void ESPERARCONSOLA() {
 int PROGRAMA(const TABLACIRCUITOS& tabla, int argc, char** argv) {
   // The usage has nowhere to go on a closed standard output, and /dev/null
   // below would swallow it.
-  const bool salidaCerrada = fcntl(STDOUT_FILENO, F_GETFD) == -1;
+  const bool salidaCerrada = descriptors::StdoutClosed();
   // Before the trace log is opened, so it cannot take a closed descriptor's
   // number and receive the fatal report meant for standard output.
   descriptors::OpenClosedOnDevNull();
@@ -190,15 +185,12 @@ int PROGRAMA(const TABLACIRCUITOS& tabla, int argc, char** argv) {
                          "korvel: la salida est\xA0ndar est\xA0 cerrada; no se puede escribir la ayuda")).c_str());
         return 1;
       }
-      const std::string ayuda = AYUDA();
-      errno = 0;
-      if (std::fwrite(ayuda.data(), 1, ayuda.size(), stdout) != ayuda.size() ||
-          std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        const int fallo = errno;
+      std::string motivo;
+      if (!descriptors::WriteStdout(AYUDA(), motivo)) {
         std::fprintf(stderr, "%s%s\n",
                      horrores::CP850ToUTF8(textos::TR(
                          "korvel: no se puede escribir la ayuda en la salida est\xA0ndar: ")).c_str(),
-                     fallo != 0 ? std::strerror(fallo) : "write error");
+                     motivo.c_str());
         return 1;
       }
       return 0;

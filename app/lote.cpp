@@ -1,12 +1,7 @@
 #include "lote.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <sstream>
 
@@ -33,16 +28,13 @@ void PREPARAR() {
 // standard error in one line (`que` names what was lost) and gives false.
 bool PUBLICAR(const std::string& texto, const char* que) {
   // A closed descriptor 1 fails only at the flush, with a bare EBADF.
-  if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+  if (descriptors::StdoutClosed()) {
     std::cerr << "korvel-batch: standard output is closed; the " << que << " cannot be written\n";
     return false;
   }
-  errno = 0;
-  if (std::fwrite(texto.data(), 1, texto.size(), stdout) != texto.size() ||
-      std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    const int fallo = errno;
-    std::cerr << "korvel-batch: cannot write the " << que << " to standard output: "
-              << (fallo != 0 ? std::strerror(fallo) : "write error") << "\n";
+  std::string motivo;
+  if (!descriptors::WriteStdout(texto, motivo)) {
+    std::cerr << "korvel-batch: cannot write the " << que << " to standard output: " << motivo << "\n";
     return false;
   }
   return true;
@@ -83,7 +75,7 @@ int PRINCIPAL(int argc, char** argv) {
   if (opciones.AYUDA) return PUBLICAR(argumentos::USO(), "usage") ? 0 : 1;
   // A closed standard output would be taken over by the first file the run
   // opens (the trace log), and the report would go there.
-  if (fcntl(STDOUT_FILENO, F_GETFD) == -1) {
+  if (descriptors::StdoutClosed()) {
     std::cerr << "korvel-batch: standard output is closed; the report cannot be written\n";
     return 1;
   }

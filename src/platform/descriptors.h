@@ -2,6 +2,8 @@
 // any file of its own.
 #pragma once
 
+#include <string>
+
 namespace descriptors {
 
 // Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed (read
@@ -10,5 +12,14 @@ namespace descriptors {
 // whatever it writes to standard output or error, or reads from standard
 // input, would go to that file instead.
 void OpenClosedOnDevNull();
+
+// Whether standard output is closed: asked before OpenClosedOnDevNull, which
+// gives it /dev/null, where a program's result would vanish unsaid.
+bool StdoutClosed();
+
+// Writes TEXT whole to standard output and flushes it; false, with the
+// error's text in REASON, when it cannot (a full device, a broken pipe, a
+// closed descriptor).
+bool WriteStdout(const std::string& text, std::string& reason);
 
 }  // namespace descriptors
