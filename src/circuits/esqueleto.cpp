@@ -164,7 +164,7 @@ void OLVIDARALTURAS() {
 // reference line that is never cleared would otherwise join its last point
 // on the old scale), and the sweep end's clearing of the frame draws its
 // grid on the new one.
-[[gnu::noinline]] void SEGUIRESCALAS() {
+void SEGUIRESCALAS() {
   std::vector<std::pair<double, double>> alturas(MARCOS.size(), {HUGE_VAL, -HUGE_VAL});
   for (const TFILA& f : DIBUJO) {
     if (f.CANAL < 0 || MARCODE[f.CANAL] < 0) continue;
@@ -408,8 +408,8 @@ void ROTULOS() {
   const int activo = traxp::ACTIVO;
   for (const TCANALTIEMPO& k : c.CANALESTIEMPO) {
     traxp::ACTIVECANAL(k.CANAL);
-    const bool marco = k.CANAL >= 0 && k.CANAL <= traxp::NCANALESMAX && MARCODE[k.CANAL] >= 0;
-    traxp::YLABEL(marco ? ROTULODE(MARCOS[MARCODE[k.CANAL]]) : textos::TR(k.YLABEL));
+    const std::string rotulo = ROTULOACTUAL(k.CANAL);
+    traxp::YLABEL(rotulo.empty() ? textos::TR(k.YLABEL) : rotulo);
     traxp::TITULO(textos::TR(k.TITULO));
   }
   for (const TCANALESPECTRO& k : c.CANALESESPECTRO) {
@@ -463,9 +463,8 @@ void ROTULOS() {
 }
 
 // A step's rows with drawing: memories fed, traces drawn and their heights
-// noted. Apart from PESCA, so that the way without drawing stays as short as
-// it was.
-[[gnu::noinline]] void TRAZARFILAS() {
+// noted.
+void TRAZARFILAS() {
   traxp::INICIOTRAZOS();
   for (TFILA& f : DIBUJO) {
     // A row with a window feeds no memory.
