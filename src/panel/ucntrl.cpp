@@ -596,9 +596,9 @@ void UCNTRLBARRIDO() {
 
 namespace {
 
-// Everything but the quiet headless step: kept out of line, so that step
-// stays as short as it was.
-[[gnu::noinline]] void SONDEAR() {
+// Everything but the quiet headless step, which nothing DIFERIR puts off
+// can concern (no window).
+void SONDEAR() {
   // A slow sweep does not hold a pause or an exit back for long.
   if (DIFERIDA != nullptr && std::chrono::steady_clock::now() - DIFERIDADESDE > ESPERAMAXIMA)
     DIFERIDAAHORA();
