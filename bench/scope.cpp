@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/variable.h"
 #include "scope/traxp.h"
 #include "signal/memorias.h"
 
@@ -16,8 +17,8 @@ void BM_TRAZO(benchmark::State& state) {
     traxp::INICIEGR();
     traxp::GRIDX = 10;
     traxp::GRIDY = 10;
-    traxp::TINICIAL = 0.0;
-    traxp::TFINAL = 0.02;
+    variable::TINICIAL = 0.0;
+    variable::TFINAL = 0.02;
     traxp::SUBPLOT(2, 2);
     traxp::DEFINAY(0, -200.0, 40.0);
     traxp::DESLIGUE(0);
@@ -26,7 +27,7 @@ void BM_TRAZO(benchmark::State& state) {
     const double dt = 0.02 / pasos;
     int k = 0;
     for (auto _ : state) {
-        traxp::T = k * dt;
+        variable::T = k * dt;
         traxp::TRAZO(0, (k % 1000) < 500 ? 100.0 : -100.0);
         if (++k == pasos) {
             k = 0;

@@ -17,6 +17,7 @@
 #include "panel/ucntrl.h"
 #include "platform/textos.h"
 #include "platform/wingraph.h"
+#include "scope/trazos.h"
 #include "scope/traxp.h"
 #include "signal/PlotMems.h"
 
@@ -31,35 +32,18 @@ constexpr const char* ESPERANDOENTER = "Pulse Retorno para salir";
 // (they live until the run ends). DIBUJO holds every row; SINDIBUJO only
 // those that feed a memory: without drawing, a row that would only be drawn
 // is not even evaluated.
-// A drawn-only row's window (esqueleto::TSENAL::VENTANA): the instants
-// DESDE..HASTA during which its point stays on the pixel row of height
-// ALTURA, while *DEPENDE is PARAMETRO and the channels' count of changes is
-// CLAVE. Closed to begin with.
-struct TVENTANAFILA {
-  double (*VENTANA)(double, double, double);
-  const double* DEPENDE;
-  double DESDE = HUGE_VAL, HASTA = -HUGE_VAL, ALTURA = 0.0, PARAMETRO = 0.0;
-  std::uint64_t CLAVE = 0;
-  int32_t FILA = 0;  // ALTURA's row
-};
-
 struct TFILA {
   double (*VALOR)();
   memorias::TMEMORIA* MEMORIA;
   int CANAL;
   double ESCALA;
   double DESPLAZAMIENTO;
-  TVENTANAFILA* VENTANA;  // null for a row without one
-  // The lowest and highest heights drawn since the last sweep end (a row
-  // with a window: its heights at the window's openings, each on the pixel
-  // row the window's points keep).
+  // The lowest and highest heights drawn since the last sweep end.
   double BAJO = HUGE_VAL;
   double ALTO = -HUGE_VAL;
 };
 std::vector<TFILA> DIBUJO;
 std::vector<TFILA> SINDIBUJO;
-// The rows' windows, made with the rows; their places do not move after.
-std::vector<TVENTANAFILA> VENTANAS;
 
 // A time frame of the running circuit and the scale it follows its traces
 // with (escalas): its channel and the overlays on it, the table's scale and
@@ -121,21 +105,12 @@ void ESCRIBIRROTULO(const TMARCO& m) {
 void PREPARARFILAS(const TCIRCUITO& c) {
   DIBUJO.clear();
   SINDIBUJO.clear();
-  VENTANAS.clear();
-  // A window spares the value only to a row that is only drawn.
-  const auto conVentana = [](const TSENAL& s) {
-    return CONVENTANAS && s.VENTANA != nullptr && s.MEMORIA == 0 && s.CANAL >= 0 &&
-           s.CANAL <= traxp::NCANALESMAX;
-  };
-  for (const TSENAL& s : c.SENALES)
-    if (conVentana(s)) VENTANAS.push_back(TVENTANAFILA{s.VENTANA, s.DEPENDE});
-  TVENTANAFILA* ventana = VENTANAS.data();
   for (const TSENAL& s : c.SENALES) {
     // A channel out of range draws nothing, as no channel: the rows' loop
     // then traces a valid channel without checking it again.
     const int canal = s.CANAL <= traxp::NCANALESMAX ? s.CANAL : -1;
     const TFILA f{s.VALOR, s.MEMORIA > 0 ? &MEMORIA(s.MEMORIA) : nullptr, canal, s.ESCALA,
-                  s.DESPLAZAMIENTO, conVentana(s) ? ventana++ : nullptr};
+                  s.DESPLAZAMIENTO};
     if (f.MEMORIA == nullptr && f.CANAL < 0) continue;
     DIBUJO.push_back(f);
     if (f.MEMORIA != nullptr) SINDIBUJO.push_back(f);
@@ -371,8 +346,6 @@ void INICIO() {
   variable::PASODIVISOR = c.PASODIVISOR;
   variable::TMAXTMIN = c.TMAXTMIN;
 
-  traxp::TINICIAL = variable::TINICIAL;
-  traxp::TFINAL = variable::TFINAL;
   traxp::INICIEGR();
   traxp::GRIDX = 10;
   traxp::GRIDY = 10;
@@ -422,74 +395,21 @@ void ROTULOS() {
 
 }  // namespace
 
-// A row with a window, out of it: its point from its value, which opens
-// the next window.
-[[gnu::noinline]] void TRAZARYABRIR(TFILA& f) {
-  TVENTANAFILA& v = *f.VENTANA;
-  const double t = variable::T;
-  const double valor = f.VALOR();
-  const double altura = f.ESCALA * valor + f.DESPLAZAMIENTO;
-  ANOTAR(f, altura);
-  traxp::TRAZOCANAL(f.CANAL, traxp::T, altura);
-  v.HASTA = -HUGE_VAL;
-  double subir = 0.0, bajar = 0.0;
-  int32_t fila = 0;
-  if (!traxp::HOLGURAFILA(f.CANAL, altura, subir, bajar, fila)) return;
-  // The height is ESCALA * value + DESPLAZAMIENTO.
-  if (f.ESCALA < 0.0) std::swap(subir, bajar);
-  const double e = std::fabs(f.ESCALA);
-  const double duracion = v.VENTANA(valor, subir / e, bajar / e);
-  // Long enough for T + duracion to lose nothing that matters.
-  if (!(duracion > 1e-9 * (1.0 + std::fabs(t)))) return;
-  v.DESDE = t;
-  v.HASTA = t + duracion;
-  v.ALTURA = altura;
-  v.FILA = fila;
-  if (v.DEPENDE != nullptr) v.PARAMETRO = *v.DEPENDE;
-  v.CLAVE = traxp::CAMBIOS();
-}
-
-// A row with a window: its point from the window while that holds. Apart
-// from the rest, so that the common way saves no registers.
-[[gnu::noinline]] void TRAZARCONVENTANA(TFILA& f) {
-  const TVENTANAFILA& v = *f.VENTANA;
-  const double t = variable::T;
-  if (t <= v.HASTA && t >= v.DESDE && (v.DEPENDE == nullptr || *v.DEPENDE == v.PARAMETRO) &&
-      traxp::CAMBIOS() == v.CLAVE) {
-    traxp::TRAZOFILA(f.CANAL, traxp::T, v.ALTURA, v.FILA);
-    return;
-  }
-  TRAZARYABRIR(f);
-}
-
 // A step's rows with drawing: memories fed, traces drawn and their heights
 // noted.
 void TRAZARFILAS() {
-  traxp::INICIOTRAZOS();
   for (TFILA& f : DIBUJO) {
-    // A row with a window feeds no memory.
-    if (f.MEMORIA != nullptr) {
-      const double valor = f.VALOR();
-      f.MEMORIA->TICPASO(variable::T, valor);
-      if (f.CANAL >= 0) {
-        const double altura = f.ESCALA * valor + f.DESPLAZAMIENTO;
-        ANOTAR(f, altura);
-        traxp::TRAZOCANAL(f.CANAL, traxp::T, altura);
-      }
-    } else if (f.VENTANA != nullptr) {
-      TRAZARCONVENTANA(f);
-    } else {
-      const double altura = f.ESCALA * f.VALOR() + f.DESPLAZAMIENTO;
-      ANOTAR(f, altura);
-      traxp::TRAZOCANAL(f.CANAL, traxp::T, altura);
-    }
+    const double valor = f.VALOR();
+    if (f.MEMORIA != nullptr) f.MEMORIA->TICPASO(variable::T, valor);
+    if (f.CANAL < 0) continue;
+    const double altura = f.ESCALA * valor + f.DESPLAZAMIENTO;
+    ANOTAR(f, altura);
+    trazos::PUNTO(f.CANAL, variable::T, altura);
   }
-  traxp::FINTRAZOS();
 }
 
 void PESCA() {
   const TCIRCUITO& c = *ACTIVO;
-  traxp::T = variable::T;
   LLAMAR(c.ANTESDEPESCA);
 
   // Timing the simulation alone (null drawing): no trace is followed.
@@ -500,6 +420,8 @@ void PESCA() {
   }
 
   if (variable::T >= variable::TFINAL && !detenido) {
+    // The traces' last columns: the sweep is whole on the screen.
+    trazos::ENTREGAR();
     filusr::AVISAR(&filusr::TOBSERVADOR::BARRIDOCOMPLETO);
     // The traces reach the right edge and the spectra of the sweep before
     // are whole: the moment for the window's next picture.

@@ -17,6 +17,7 @@
 #include "platform/textos.h"
 #include "platform/wingraph.h"
 #include "scope/paleta.h"
+#include "scope/trazos.h"
 #include "scope/traxp.h"
 
 namespace ucntrl {
@@ -577,7 +578,11 @@ bool DIFERIR(EXTPROC ACCION) {
   return true;
 }
 
-void MOSTRARTAL() { wg::SetPresentation(wg::Presentation::Continuous); }
+void MOSTRARTAL() {
+  // The traces' columns gathered so far belong to the screen as it stands.
+  trazos::ENTREGAR();
+  wg::SetPresentation(wg::Presentation::Continuous);
+}
 
 void UCNTRLBARRIDO() {
   if (DIFERIDA == nullptr) return;
@@ -646,6 +651,8 @@ void PPAUSA() {
 
 void CREDITOS() {
   wg::Sound(1000, 40);
+  // The window goes over the frames: the traces are drawn up to it first.
+  trazos::ENTREGAR();
   DIBUS::PONER_VENTANA_CREDITOS();
 }
 

@@ -72,26 +72,8 @@ struct Surface {
 
 inline Surface surface;
 
-// A step's live traces keep the lock from their first line to their end
-// (wingraph::TraceLine .. EndTraceLines), so that a step takes it once. This
-// thread holds it so while `traceHold` is set.
-inline thread_local bool traceHold = false;
-inline void EndTraceHold() {  // gives the lock back
-  traceHold = false;
-  surface.lock.unlock();
-}
-// While a thread holds the lock for a step's trace lines: whether the pen,
-// as it was when the hold began, is the solid one-pixel one that their short
-// walks draw. Only the lock's holder reads or writes it. (The lines widen
-// the surface's changed rectangle themselves: the lock is theirs.)
-inline bool traceThin = false;
-
-// The lock for any other drawing. A trace hold of this thread ends first:
-// its lines come before what is drawn now, and the lock is not taken twice.
-[[nodiscard]] inline std::lock_guard<SurfaceMutex> Lock() {
-  if (traceHold) EndTraceHold();
-  return std::lock_guard<SurfaceMutex>(surface.lock);
-}
+// The lock for any drawing.
+[[nodiscard]] inline std::lock_guard<SurfaceMutex> Lock() { return std::lock_guard<SurfaceMutex>(surface.lock); }
 
 // The last whole picture handed over by the simulation thread, for the
 // window to show instead of a surface caught in the middle of a sweep.
@@ -130,7 +112,7 @@ void DrawLine(const Rect& clip, std::int64_t x1, std::int64_t y1, std::int64_t x
               std::int64_t y2, std::uint8_t colour, std::uint16_t pattern, int thickness);
 // A solid line one pixel wide that lies wholly inside the surface: the
 // pixels DrawLine would write, without its clipping, and no rectangle marked
-// (the caller marks one for many lines).
+// (the caller marks one).
 void DrawThinLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                   std::uint8_t colour);
 // Counter-clockwise on the screen from `from` to `to` degrees (0 right, 90 up);

@@ -88,6 +88,7 @@ void UpdateClip() {
 
 void ResetSettings() {
   st = Settings{};
+  detail::thinPen = st.pen == 0xFFFF && st.line.thickness <= 1;
   detail::colour = 15;
   st.view = ViewPortType{0, 0, surface.width - 1, surface.height - 1, false};
   UpdateClip();
@@ -303,9 +304,6 @@ int GraphResult() {
 }
 
 void CloseGraph() {
-  // A step's traces cut short (an exit from inside them) give the lock back
-  // before the window, which may be waiting for it, is closed.
-  EndTraceLines();
   const detail::VideoMode was = detail::videoMode.exchange(detail::VideoMode::Closed);
   if (was == detail::VideoMode::Window) window::CloseGraph();
   const auto guard = detail::Lock();
@@ -335,6 +333,7 @@ void SetLineStyle(int linestyle, std::uint16_t pattern, int thickness) {
   }
   st.line = LineSettingsType{linestyle, pattern, thickness};
   st.pen = linestyle == UserBitLn ? pattern : kStylePattern[linestyle];
+  detail::thinPen = st.pen == 0xFFFF && thickness <= 1;
 }
 
 void GetLineSettings(LineSettingsType& settings) { settings = st.line; }
@@ -415,66 +414,29 @@ void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, 
 
 // ---- live traces ------------------------------------------------------------------
 
-namespace {
-
-// A hold begins, the lock just taken: the pen as it is now tells whether
-// the short walks may draw its lines.
-void HoldTaken() {
-  detail::traceHold = true;
-  detail::traceThin = st.pen == 0xFFFF && st.line.thickness <= 1;
-}
-
-bool BeginTraceHold() {
-  if (nullDrawing.load(std::memory_order_relaxed)) return false;
-  surface.lock.lock();
-  HoldTaken();
-  return true;
-}
-
-// Everything the first line of a hold in the common case does not meet: the
-// lock taken by another thread, a new surface, a line that leaves the area,
-// another pen, no drawing at all.
-[[gnu::noinline]] void TraceLineGeneral(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
-  if (!detail::traceHold && !BeginTraceHold()) return;
+void detail::TraceColumnGeneral(TraceArea& a, int color, int x, int yLow, int yHigh, int yFrom,
+                                int xTo, int yTo) {
+  if (a.vx1 > a.vx2 || a.vy1 > a.vy2) {
+    result = grError;
+    return;
+  }
+  if (nullDrawing.load(std::memory_order_relaxed)) return;
+  const auto guard = Lock();
   if (a.generation != surface.generation) {
-    // An area with no inside gets no inside here either, so its lines take
-    // the general way below, which refuses them.
+    // An area the surface cuts keeps its cut; one outside it gets no inside,
+    // so its columns keep coming this way, which draws nothing of them.
     a.cx0 = std::max(a.vx1, 0);
     a.cy0 = std::max(a.vy1, 0);
     a.cx1 = std::min(a.vx2, surface.width - 1);
     a.cy1 = std::min(a.vy2, surface.height - 1);
     a.generation = surface.generation;
   }
-  const std::int64_t ax1 = std::int64_t{a.vx1} + x1, ay1 = std::int64_t{a.vy1} + y1;
-  const std::int64_t ax2 = std::int64_t{a.vx1} + x2, ay2 = std::int64_t{a.vy1} + y2;
-  if (detail::traceThin && detail::TraceInside(a, ax1, ay1, ax2, ay2)) {
-    detail::TraceHeld(color, ax1, ay1, ax2, ay2);  // held and measured now: the short walk
-    return;
-  }
-  if (a.vx1 > a.vx2 || a.vy1 > a.vy2) {
-    result = grError;
-    return;
-  }
-  LineInViewPortLocked(ViewPortLine{a.vx1, a.vy1, a.vx2, a.vy2, x1, y1, x2, y2, color});
-}
-
-}  // namespace
-
-void detail::TraceLineSlow(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
-  // The first line of a step's traces, as it nearly always comes: the lock
-  // free, the area measured on this surface, a thin pen, the line inside.
-  // Every call here comes last, so that this way keeps nothing across one.
-  if (!traceHold && a.generation == surface.generation &&
-      !nullDrawing.load(std::memory_order_relaxed) && surface.lock.try_lock()) {
-    HoldTaken();
-    const std::int64_t ax1 = std::int64_t{a.vx1} + x1, ay1 = std::int64_t{a.vy1} + y1;
-    const std::int64_t ax2 = std::int64_t{a.vx1} + x2, ay2 = std::int64_t{a.vy1} + y2;
-    if (traceThin && TraceInside(a, ax1, ay1, ax2, ay2)) {
-      TraceHeld(color, ax1, ay1, ax2, ay2);
-      return;
-    }
-  }
-  TraceLineGeneral(a, color, x1, y1, x2, y2);
+  const Rect clip{a.cx0, a.cy0, a.cx1, a.cy1};
+  const std::int64_t ox = a.vx1, oy = a.vy1;
+  const std::uint8_t c = Colour(color);
+  DrawLine(clip, ox + x, oy + std::min(yLow, yFrom), ox + x, oy + std::max(yHigh, yFrom), c, st.pen,
+           st.line.thickness);
+  DrawLine(clip, ox + x, oy + yFrom, ox + xTo, oy + yTo, c, st.pen, st.line.thickness);
 }
 
 void Rectangle(int x1, int y1, int x2, int y2) {

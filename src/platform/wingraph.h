@@ -168,22 +168,22 @@ void Line(int x1, int y1, int x2, int y2);
 // one short segment into their own area after every simulation step. With
 // vx1 > vx2 or vy1 > vy2 nothing is drawn and GraphResult reports grError.
 void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, int y2);
-// A live trace's line: LineInViewPort into the trace's area in the trace's
-// colour, drawn at once. The first line of a step's traces takes the drawing
-// lock and keeps it for the next ones, until EndTraceLines (or anything else
-// this thread draws) marks what they changed and gives it back: one hold of
-// the lock per step. With an area that has no inside nothing is drawn and
+// The one way a live trace reaches the surface: one finished pixel column
+// of it, under one hold of the drawing lock. In the trace's area (vx1, vy1)
+// to (vx2, vy2), which clips as SetViewPort's would, and relative to its
+// top-left corner, in `color` and the present line style: the run of column
+// x over rows yLow..yHigh and yFrom, then the line from (x, yFrom) to
+// (xTo, yTo). With an area that has no inside nothing is drawn and
 // GraphResult reports grError.
 struct TraceArea {
-  int vx1, vy1, vx2, vy2;  // the viewport the lines are relative to
-  // Where lines may be written with no further clipping: the viewport within
-  // the surface of `generation`. TraceLine works it out again when the
-  // surface is new; set generation to ~0u when the viewport changes.
+  int vx1, vy1, vx2, vy2;
+  // Where the area lies within the surface of `generation`, worked out when
+  // the surface is new. Set generation to ~0u when the area changes.
   int cx0 = 0, cy0 = 0, cx1 = -1, cy1 = -1;
   unsigned generation = ~0u;
 };
-inline void TraceLine(TraceArea& area, int color, int x1, int y1, int x2, int y2);
-inline void EndTraceLines();
+inline void TraceColumn(TraceArea& area, int color, int x, int yLow, int yHigh, int yFrom, int xTo,
+                        int yTo);
 void Rectangle(int x1, int y1, int x2, int y2);
 void Bar(int x1, int y1, int x2, int y2);
 void PutPixel(int x, int y, int color);
@@ -352,106 +352,67 @@ RGB PaletteColour(int color);  // colour & 15
 // Any thread may read the palette while the drawing thread changes it.
 void SetPaletteColour(int color, RGB rgb);
 
-// ---- live traces: the line of nearly every step, inline -----------------------
+// ---- live traces: the column of nearly every step, inline ---------------------
 
 namespace detail {
-// Everything but the short walk inside a held, measured area: the first line
-// of a hold, a new surface, a line that leaves the area, another pen.
-void TraceLineSlow(TraceArea& area, int color, int x1, int y1, int x2, int y2);
+// Whether the present line style is the solid one-pixel pen.
+inline bool thinPen = true;
+// Every column the inline way does not take: a new surface, a column or
+// line that leaves the area, another pen, no drawing at all.
+void TraceColumnGeneral(TraceArea& a, int color, int x, int yLow, int yHigh, int yFrom, int xTo, int yTo);
 
-// Whether the line between two absolute points lies inside the area's clip.
-inline bool TraceInside(const TraceArea& a, std::int64_t x1, std::int64_t y1, std::int64_t x2,
-                        std::int64_t y2) {
-  return std::min(x1, x2) >= a.cx0 && std::max(x1, x2) <= a.cx1 && std::min(y1, y2) >= a.cy0 &&
-         std::max(y1, y2) <= a.cy1;
-}
-
-// Rows ya..yb (either way round) of column x.
-inline void TraceColumn(std::uint8_t* pixels, std::int64_t w, std::int64_t x, std::int64_t ya,
-                        std::int64_t yb, std::uint8_t colour) {
-  const std::int64_t end = std::max(ya, yb) * w + x;
-#pragma GCC unroll 4
-  for (std::int64_t i = std::min(ya, yb) * w + x; i <= end; i += w) pixels[i] = colour;
-}
-}  // namespace detail
-
-namespace detail {
-// A held line's share of the surface's changed rectangle (the hold has the
-// lock, so the line widens it itself), from its absolute box.
-inline void TraceMark(std::int64_t xLo, std::int64_t yLo, std::int64_t xHi, std::int64_t yHi) {
-  Rect& b = surface.dirty;
-  b = Rect{std::min(b.x0, int(xLo)), std::min(b.y0, int(yLo)), std::max(b.x1, int(xHi)),
-           std::max(b.y1, int(yHi))};
-}
-
-// The short walk of a line held, measured and inside the area's clip, given
-// by its absolute ends: its share of the surface's changed rectangle, then
-// its pixels.
-[[gnu::always_inline]] inline void TraceHeld(int color, std::int64_t ax1, std::int64_t ay1, std::int64_t ax2,
-                      std::int64_t ay2) {
-  const std::int64_t xLo = std::min(ax1, ax2), xHi = std::max(ax1, ax2);
-  const std::int64_t yLo = std::min(ay1, ay2), yHi = std::max(ay1, ay2);
-  TraceMark(xLo, yLo, xHi, yHi);
-  const auto c = static_cast<std::uint8_t>(color & 15);
-  const std::int64_t nx = xHi - xLo, ny = yHi - yLo;
-  std::uint8_t* p = surface.pixels.data();
+// Rows ya..yb (ya <= yb) of column x.
+inline void TraceRun(std::int64_t x, std::int64_t ya, std::int64_t yb, std::uint8_t colour) {
+  std::uint8_t* const p = surface.pixels.data();
   const std::int64_t w = surface.width;
-  if (nx > 1) {
-    DrawThinLine(ax1, ay1, ax2, ay2, c);
-  } else if (ny <= nx) {
-    // Along x, at most one step each way: the two ends are the line.
-    p[ay1 * w + ax1] = c;
-    p[ay2 * w + ax2] = c;
+  for (std::int64_t i = ya * w + x, end = yb * w + x; i <= end; i += w) p[i] = colour;
+}
+
+// The solid one-pixel line from (x1, y1) to (x2, y2), wholly inside the
+// surface. A line over to the next column, as a trace's nearly always is,
+// is walked here: along y with at most one step across, taken where the
+// offset k / ny first rounds (half up) to one, so the first (ny + 1) / 2
+// rows in the starting column and the rest in the next one, as DrawLine's
+// walk puts them.
+[[gnu::always_inline]] inline void TraceJoin(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                      std::uint8_t colour) {
+  const std::int64_t nx = x2 > x1 ? x2 - x1 : x1 - x2, ny = y2 > y1 ? y2 - y1 : y1 - y2;
+  if (nx > 1) return DrawThinLine(x1, y1, x2, y2, colour);
+  if (ny <= nx) {
+    const std::int64_t w = surface.width;
+    surface.pixels[y1 * w + x1] = colour;
+    surface.pixels[y2 * w + x2] = colour;
+    return;
+  }
+  const std::int64_t corte = nx == 0 ? ny + 1 : (ny + 1) / 2;
+  if (y2 < y1) {
+    TraceRun(x1, y1 - (corte - 1), y1, colour);
+    if (corte <= ny) TraceRun(x2, y2, y1 - corte, colour);
   } else {
-    // Along y with at most one step across, taken where the offset k / ny
-    // first rounds (half up) to one: the first (ny + 1) / 2 rows in the
-    // starting column, the rest in the next one. (DrawThinLine's walk does
-    // the same; inlined here in its place, it cost circuit 09 about 5 % more
-    // instructions in all.)
-    const std::int64_t sy = ay2 < ay1 ? -1 : 1;
-    const std::int64_t corte = nx == 0 ? ny + 1 : (ny + 1) / 2;
-    TraceColumn(p, w, ax1, ay1, ay1 + sy * (corte - 1), c);
-    if (corte <= ny) TraceColumn(p, w, ax2, ay1 + sy * corte, ay2, c);
+    TraceRun(x1, y1, y1 + (corte - 1), colour);
+    if (corte <= ny) TraceRun(x2, y1 + corte, y2, colour);
   }
 }
 }  // namespace detail
 
-inline void EndTraceLines() {
-  if (detail::traceHold) detail::EndTraceHold();
-}
-
-// TraceLine(area, color, x, y1, x, y2): a live trace that moves on within its
-// pixel column, as a steep one does at nearly every step, draws one run.
-inline void TraceVertical(TraceArea& a, int color, int x, int y1, int y2) {
-  if (!detail::traceHold || a.generation != detail::surface.generation || !detail::traceThin) {
-    detail::TraceLineSlow(a, color, x, y1, x, y2);
+[[gnu::always_inline]] inline void TraceColumn(TraceArea& a, int color, int x, int yLow, int yHigh, int yFrom, int xTo,
+                        int yTo) {
+  const std::int64_t ax = std::int64_t{a.vx1} + x, bx = std::int64_t{a.vx1} + xTo;
+  const std::int64_t lo = std::int64_t{a.vy1} + std::min(yLow, yFrom);
+  const std::int64_t hi = std::int64_t{a.vy1} + std::max(yHigh, yFrom);
+  const std::int64_t by = std::int64_t{a.vy1} + yTo;
+  if (a.generation != detail::surface.generation || !detail::thinPen || NullDrawing() || ax < a.cx0 ||
+      ax > a.cx1 || bx < a.cx0 || bx > a.cx1 || lo < a.cy0 || hi > a.cy1 || by < a.cy0 || by > a.cy1) {
+    detail::TraceColumnGeneral(a, color, x, yLow, yHigh, yFrom, xTo, yTo);
     return;
   }
-  const std::int64_t ax = std::int64_t{a.vx1} + x;
-  const std::int64_t yLo = std::int64_t{a.vy1} + std::min(y1, y2);
-  const std::int64_t yHi = std::int64_t{a.vy1} + std::max(y1, y2);
-  if (ax < a.cx0 || ax > a.cx1 || yLo < a.cy0 || yHi > a.cy1) {
-    detail::TraceLineSlow(a, color, x, y1, x, y2);
-    return;
-  }
-  detail::TraceMark(ax, yLo, ax, yHi);
-  detail::TraceColumn(detail::surface.pixels.data(), detail::surface.width, ax, yLo, yHi,
-                      static_cast<std::uint8_t>(color & 15));
-}
-
-// Every call it makes comes last, so that a caller keeps nothing across it.
-inline void TraceLine(TraceArea& a, int color, int x1, int y1, int x2, int y2) {
-  if (!detail::traceHold || a.generation != detail::surface.generation || !detail::traceThin) {
-    detail::TraceLineSlow(a, color, x1, y1, x2, y2);
-    return;
-  }
-  const std::int64_t ax1 = std::int64_t{a.vx1} + x1, ay1 = std::int64_t{a.vy1} + y1;
-  const std::int64_t ax2 = std::int64_t{a.vx1} + x2, ay2 = std::int64_t{a.vy1} + y2;
-  if (!detail::TraceInside(a, ax1, ay1, ax2, ay2)) {
-    detail::TraceLineSlow(a, color, x1, y1, x2, y2);
-    return;
-  }
-  detail::TraceHeld(color, ax1, ay1, ax2, ay2);
+  const auto c = static_cast<std::uint8_t>(color & 15);
+  detail::surface.lock.lock();
+  detail::TraceRun(ax, lo, hi, c);
+  detail::TraceJoin(ax, std::int64_t{a.vy1} + yFrom, bx, by, c);
+  detail::surface.MarkDirty(
+      detail::Rect{int(std::min(ax, bx)), int(std::min(lo, by)), int(std::max(ax, bx)), int(std::max(hi, by))});
+  detail::surface.lock.unlock();
 }
 
 }  // namespace wingraph

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/variable.h"
+#include "scope/trazos.h"
+
 namespace traxp {
 
 // Highest channel number; channels run 0..NCANALESMAX.
@@ -65,13 +68,9 @@ inline int32_t COLORAUXILIAR = AZUL;  // border, grid and zero markers
 inline int32_t COLORROTULOS = AZUL;   // titles and labels, on the frame around the channels
 inline int32_t COLORDEFFONDO = GRISCLARO;
 inline int32_t COLORDEFTRAZO = AZUL;
-inline double T = 0.0;  // x value used by TRAZO
-inline double TINICIAL = 0.0;
-inline double TFINAL = 100.0;
-// A live trace leaves out segments that stay within the pixel column its pen
-// is in and within the span it has drawn there (they would paint the same
-// pixels again). Off, every segment is drawn: the reference for pictures.
-// A step's traces read it when they begin (INICIOTRAZOS).
+// A live trace gathers its points column by column (trazos); off, every
+// point draws its segment at once: the reference for pictures. Read when a
+// trace starts a column.
 inline bool DIEZMAR = true;
 
 // Module start-up: the present palette's colours (paleta), default axis,
@@ -87,6 +86,8 @@ void INICIECANALES();
 
 // Frames. Channel numbers outside 0..NCANALESMAX and scales of zero span are
 // rejected: nothing is drawn and nothing changes.
+// SUBPLOT's frames run over the simulation's time, variable::TINICIAL to
+// variable::TFINAL.
 void SUBPLOT(int KX, int KY);
 void DEFINACANAL(int DH, int PH, int DV, int PV, double X0, double DX, double Y0, double DY,
                  uint16_t TINTA);
@@ -106,32 +107,18 @@ void TITULO(const std::string& X);
 void XLABEL(const std::string& X);
 void YLABEL(const std::string& X);
 
-// Traces.
-// TRAZOXY for a channel number known to be valid. Every live signal calls it
-// after every step, so the check of the number is made inline.
-void TRAZOCANAL(int N, double X, double Y);
+// Traces. A live trace's point (trazos::PUNTO); TRAZO's x is the
+// simulation time.
 inline void TRAZOXY(int N, double X, double Y) {
-    if (N >= 0 && N <= NCANALESMAX) TRAZOCANAL(N, X, Y);
+    if (N >= 0 && N <= NCANALESMAX) trazos::PUNTO(N, X, Y);
 }
-inline void TRAZO(int N, double Y) { TRAZOXY(N, T, Y); }
-// The live traces of a step: between these two their lines are drawn under
-// one hold of the drawing lock, from the first line to FINTRAZOS (anything
-// else drawn in between ends the hold first, after the lines before it).
-void INICIOTRAZOS();
-void FINTRAZOS();
-// How far the height Y of a point of channel N may rise (SUBIR) and fall
-// (BAJAR) while the point surely stays on the pixel row it lands on, FILA.
-// False, with both 0, when that cannot be said.
-bool HOLGURAFILA(int N, double Y, double& SUBIR, double& BAJAR, int32_t& FILA);
-// TRAZOCANAL for a height known to land on row FILA, as HOLGURAFILA said
-// under the present CAMBIOS(): the row is not worked out again.
-void TRAZOFILA(int N, double X, double Y, int32_t FILA);
-// Moves on at every change of a channel's frame, scale or colour and every
-// erasure: what was derived from the channels holds while it stays.
+inline void TRAZO(int N, double Y) { TRAZOXY(N, variable::T, Y); }
+// Counts every change of a channel's frame, scale or colour and every
+// erasure: what the live traces derive from the channels holds while it
+// stays.
 namespace detail {
 inline std::uint64_t cambios = 1;
 }
-inline std::uint64_t CAMBIOS() { return detail::cambios; }
 void DESLIGUE(int N);
 void BORRECANAL(int KANAL, int COLORFONDO);
 void HOLDON(int KANAL);

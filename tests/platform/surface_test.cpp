@@ -282,10 +282,10 @@ std::set<std::pair<int, int>> PixelesDeLinea(int x1, int y1, int x2, int y2) {
   return p;
 }
 
-// The live traces' lines: every direction and slope, inside their area or
-// crossing its edge, in an area the surface cuts, one at a time and many
-// under one hold of the lock, with the solid pen and with a dashed one.
-TEST_F(SurfaceTest, TraceLinesDrawTheRoundedLine) {
+// A live trace's column: every direction and slope of the line onward,
+// inside the area or crossing its edge, in an area the surface cuts, with
+// the column's run and without, with the solid pen and with a dashed one.
+TEST_F(SurfaceTest, TraceColumnsDrawTheRunAndTheRoundedLine) {
   const struct {
     int x1, y1, x2, y2;  // relative to the area
   } lineas[] = {
@@ -321,55 +321,35 @@ TEST_F(SurfaceTest, TraceLinesDrawTheRoundedLine) {
     for (const auto& l : lineas) {
       SCOPED_TRACE(testing::Message() << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2);
       ClearDevice();
-      TraceLine(a, 15, l.x1, l.y1, l.x2, l.y2);
-      EndTraceLines();
+      TraceColumn(a, 15, l.x1, l.y1, l.y1, l.y1, l.x2, l.y2);  // no run
       const Points e = esperado(l);
       EXPECT_EQ(Ink(), e);
       union_.insert(e.begin(), e.end());
-      // A vertical line also through its own way, held or first of a hold.
-      if (l.x1 == l.x2) {
-        for (bool sostenida : {false, true}) {
-          ClearDevice();
-          if (sostenida) TraceLine(a, 15, l.x1, l.y1, l.x2, l.y1);
-          TraceVertical(a, 15, l.x1, l.y1, l.y2);
-          EndTraceLines();
-          EXPECT_EQ(Ink(), e) << (sostenida ? "held" : "first");
-        }
-      }
+      // With a run of the starting column from 7 rows above to 5 below.
+      ClearDevice();
+      TraceColumn(a, 15, l.x1, l.y1 - 7, l.y1 + 5, l.y1, l.x2, l.y2);
+      Points conRun = e;
+      for (const auto& q : PixelesDeLinea(area.vx1 + l.x1, area.vy1 + l.y1 - 7, area.vx1 + l.x1, area.vy1 + l.y1 + 5))
+        if (dentro.count(q)) conRun.insert(q);
+      EXPECT_EQ(Ink(), conRun);
     }
-    // Many lines under one hold; looking at the surface ends it.
     ClearDevice();
-    for (const auto& l : lineas) TraceLine(a, 15, l.x1, l.y1, l.x2, l.y2);
+    for (const auto& l : lineas) TraceColumn(a, 15, l.x1, l.y1, l.y1, l.y1, l.x2, l.y2);
     EXPECT_EQ(Ink(), union_);
     // A dashed pen leaves gaps: only pixels of the solid lines, fewer of them.
     ClearDevice();
     SetLineStyle(DashedLn, 0, NormWidth);
-    for (const auto& l : lineas) TraceLine(a, 15, l.x1, l.y1, l.x2, l.y2);
-    EndTraceLines();
+    for (const auto& l : lineas) TraceColumn(a, 15, l.x1, l.y1, l.y1, l.y1, l.x2, l.y2);
     const Points rayada = Ink();
     EXPECT_LT(rayada.size(), union_.size());
     for (const auto& q : rayada) EXPECT_TRUE(union_.count(q)) << q.first << "," << q.second;
   }
 }
 
-// What else is drawn while a step's trace lines hold the lock comes after
-// them (and takes the lock without waiting for itself); an area with no
-// inside draws nothing and says so.
-TEST_F(SurfaceTest, TraceLinesComeBeforeWhatIsDrawnNext) {
-  TraceArea a{10, 10, 100, 100};
-  TraceLine(a, 4, 0, 20, 80, 20);
-  SetFillStyle(SolidFill, 2);
-  Bar(40, 25, 60, 35);  // covers part of the line
-  TraceLine(a, 4, 0, 30, 80, 30);  // a new hold, over the bar
-  EndTraceLines();
-  EXPECT_EQ(headless::Pixel(20, 30), 4);
-  EXPECT_EQ(headless::Pixel(50, 30), 2);
-  EXPECT_EQ(headless::Pixel(50, 40), 4);
-  EXPECT_EQ(headless::Pixel(70, 40), 4);
-  ClearDevice();
+// An area with no inside draws nothing and says so.
+TEST_F(SurfaceTest, TraceColumnInAnAreaWithNoInsideDrawsNothing) {
   TraceArea invertida{100, 10, 10, 100};
-  TraceLine(invertida, 4, 0, 0, 5, 5);
-  EndTraceLines();
+  TraceColumn(invertida, 4, 0, 0, 5, 0, 5, 5);
   EXPECT_EQ(GraphResult(), grError);
   EXPECT_TRUE(Ink().empty());
 }

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engine/horrores.h"
+#include "engine/variable.h"
 #include "platform/surface.h"
 #include "platform/headless.h"
 #include "platform/wingraph.h"
 #include "scope/paleta.h"
+#include "scope/trazos.h"
 #include "scope/traxp.h"
 
 namespace {
@@ -33,6 +35,9 @@ std::string recorte(const Rect& r) {
         for (int x = r.x1; x <= r.x2; ++x) s.push_back(static_cast<char>(headless::Pixel(x, y)));
     return s;
 }
+
+// The screen as it stands, the traces' unfinished columns on it.
+void mirar() { trazos::ENTREGAR(); }
 
 Rect pantalla() { return {0, 0, wingraph::GetMaxX(), wingraph::GetMaxY()}; }
 Rect area(int c) { return {CANAL[c].XP1, CANAL[c].YP1, CANAL[c].XP2, CANAL[c].YP2}; }
@@ -61,7 +66,9 @@ protected:
         GRIDX = 10;
         GRIDY = 10;
         QUITA = 12;
-        T = 0.0;
+        variable::T = 0.0;
+        variable::TINICIAL = 0.0;
+        variable::TFINAL = 100.0;
         wingraph::SetViewPort(0, 0, wingraph::GetMaxX(), wingraph::GetMaxY(), false);
         wingraph::SetLineStyle(wingraph::SolidLn, 0xFFFF, wingraph::NormWidth);
         wingraph::SetBkColor(NEGRO);
@@ -81,8 +88,8 @@ protected:
 };
 
 TEST_F(Traxp, SubplotDosPorDosDaLasAreasDelEjemplo) {
-    TINICIAL = 0.0;
-    TFINAL = 0.02;
+    variable::TINICIAL = 0.0;
+    variable::TFINAL = 0.02;
     CANAL[1].INICIALIZADO = true;
     CANAL[2].HOLDSTATUS = true;
     SUBPLOT(2, 2);
@@ -196,26 +203,29 @@ TEST_F(Traxp, Linea0MarcaElCeroSoloDentroDelArea) {
 
 TEST_F(Traxp, TrazoUnePuntosYEmpiezaConUnPixel) {
     canalCero();
-    T = 5.0;
+    variable::T = 5.0;
     TRAZO(0, 5.0);
+    mirar();
     EXPECT_EQ(contar(pantalla(), AMARILLO), 1);
     EXPECT_EQ(headless::Pixel(48 + 167, 48 + 155), AMARILLO);
     EXPECT_EQ(ACTIVO, 0);
-    EXPECT_EQ(wingraph::GetColor(), AMARILLO);
 
-    T = 6.0;
+    variable::T = 6.0;
     TRAZO(0, 5.0);
+    mirar();
     EXPECT_EQ(contar({215, 203, 249, 203}, AMARILLO), 35);
     EXPECT_EQ(contar(pantalla(), AMARILLO), 35);
 
     DESLIGUE(0);
-    T = 8.0;
+    variable::T = 8.0;
     TRAZO(0, 2.0);  // a new start: no line back to the last point
+    mirar();
     EXPECT_EQ(contar(pantalla(), AMARILLO), 36);
 
     // Offsets are truncated toward zero: -0.67 pixel lands on the left edge.
     DESLIGUE(0);
     TRAZOXY(0, -0.02, 5.0);
+    mirar();
     EXPECT_EQ(CANAL[0].XP, 0);
     EXPECT_EQ(headless::Pixel(48, 203), AMARILLO);
 
@@ -226,119 +236,87 @@ TEST_F(Traxp, TrazoUnePuntosYEmpiezaConUnPixel) {
     EXPECT_FALSE(vp.clip);
 }
 
-// HOLGURAFILA's room is room indeed: a point moved within it lands on the
-// pixel row the trace drew it on, and the room spans nearly the whole row
-// (311 pixels for 10 units here). A scale running upside down swaps the two
-// ways. On a row's edge there is no room.
-TEST_F(Traxp, LaHolguraDeUnaFilaNoLaDeja) {
-    canalCero();
-    T = 5.0;
-    const auto filaDe = [](double y) {
-        BORRECANAL(0, NEGRO);
-        DESLIGUE(0);
-        TRAZO(0, y);
-        for (int fila = CANAL[0].YP1; fila <= CANAL[0].YP2; ++fila)
-            if (headless::Pixel(48 + 167, fila) == AMARILLO) return fila;
-        return -1;
-    };
-    const double altoFila = 10.0 / 311.0;
-    for (bool invertida : {false, true}) {
-        if (invertida) DEFINAY(0, 10.0, -1.0);
-        for (double y : {5.0, 5.001, 5.0161, 0.0005, 9.99, 3.33333, 7.0 + 1e-9}) {
-            SCOPED_TRACE(std::to_string(y) + (invertida ? " upside down" : ""));
-            double subir = -1.0, bajar = -1.0;
-            int32_t filaDicha = -1;
-            ASSERT_TRUE(HOLGURAFILA(0, y, subir, bajar, filaDicha));
-            const int fila = filaDe(y);
-            ASSERT_GE(fila, 0);
-            EXPECT_EQ(CANAL[0].YP1 + filaDicha, fila);
-            EXPECT_EQ(filaDe(y + subir * 0.999999), fila);
-            EXPECT_EQ(filaDe(y - bajar * 0.999999), fila);
-            EXPECT_GT(subir + bajar, 0.99 * altoFila);
-            // Just past the room toward the nearer edge the row changes (the
-            // top row also holds what truncates to it from above the area).
-            if (fila == CANAL[0].YP1) continue;
-            if (subir < bajar)
-                EXPECT_NE(filaDe(y + subir + 1e-5 * altoFila), fila);
-            else
-                EXPECT_NE(filaDe(y - bajar - 1e-5 * altoFila), fila);
-        }
-    }
-    // The area's edges fall on whole offsets: the edge between two rows.
-    DEFINAY(0, 0.0, 1.0);
-    double subir = 1.0, bajar = 1.0;
-    int32_t fila = 0;
-    EXPECT_FALSE(HOLGURAFILA(0, 0.0, subir, bajar, fila));
-    EXPECT_EQ(subir, 0.0);
-    EXPECT_FALSE(HOLGURAFILA(0, 10.0, subir, bajar, fila));
-    EXPECT_FALSE(HOLGURAFILA(0, std::nan(""), subir, bajar, fila));
-    EXPECT_FALSE(HOLGURAFILA(NCANALESMAX + 1, 5.0, subir, bajar, fila));
-}
-
 TEST_F(Traxp, SinDibujoNoHayLapizYElTrazoRecomienza) {
     canalCero();
     TRAZOXY(0, 4.0, 5.0);
+    mirar();
     wingraph::SetNullDrawing(true);
     TRAZOXY(0, 5.0, 5.0);
     TRAZOXY(0, 6.0, 5.0);
     wingraph::SetNullDrawing(false);
+    mirar();
     EXPECT_EQ(contar(pantalla(), AMARILLO), 1);
     EXPECT_EQ(CANAL[0].XP, 134);  // the pen was not moved
     // Drawing again starts a new trace: no line over the stretch not drawn.
     TRAZOXY(0, 7.0, 5.0);
+    mirar();
     EXPECT_EQ(contar(pantalla(), AMARILLO), 2);
     EXPECT_EQ(headless::Pixel(48 + 234, 203), AMARILLO);
 }
 
 // A dense trace, many points to a pixel column, rising, falling and jumping,
 // with the frame erased halfway, points far off the scale (beyond 16 bits
-// of pixels), points with no value and a change of colour: the segments left
-// out would only have painted the trace's own pixels again. Drawn point by
-// point, and three points to a step as the live traces are.
-TEST_F(Traxp, DiezmadoDibujaLoMismoQueSegmentoASegmento) {
-    const auto dibujar = [this](bool diezmar, int porPaso) {
+// of pixels), points with no value and a change of colour: gathered column
+// by column it paints the pixels that a line from every point to the next
+// paints, and in both scales' directions.
+TEST_F(Traxp, PorColumnasDibujaLoMismoQueSegmentoASegmento) {
+    const auto dibujar = [this](bool diezmar, double y0, double dy) {
         canalCero();
+        DEFINAY(0, y0, dy);
         DIEZMAR = diezmar;
         for (int i = 0; i <= 4000; ++i) {
             double y = 5.0 + 4.0 * std::sin(i * 0.05) + (i % 500 < 250 ? 0.0 : 0.7);
             if (i % 997 == 0 || i % 997 == 1) y = 3000.0;
             if (i % 1231 == 0) y = -3000.0;
             if (i == 1500) y = std::nan("");
-            if (porPaso > 0 && i % porPaso == 0) INICIOTRAZOS();
             TRAZOXY(0, i * 0.0025, y);
             if (i == 2001) BORRECANAL(0, NEGRO);
             if (i == 3001) DEFINACOLOR(0, VERDE);
-            if (porPaso > 0 && i % porPaso == porPaso - 1) FINTRAZOS();
         }
-        if (porPaso > 0) FINTRAZOS();
+        mirar();
         DIEZMAR = true;
         return recorte(area(0));
     };
-    const std::string segmentos = dibujar(false, 0);
-    EXPECT_EQ(dibujar(true, 0), segmentos);
-    EXPECT_EQ(dibujar(true, 3), segmentos);
-    EXPECT_EQ(dibujar(false, 3), segmentos);
-    EXPECT_GT(contar(area(0), AMARILLO), 300);
-    EXPECT_GT(contar(area(0), VERDE), 100);
+    for (const auto& [y0, dy] : {std::pair{0.0, 1.0}, std::pair{10.0, -1.0}}) {
+        SCOPED_TRACE(dy);
+        const std::string segmentos = dibujar(false, y0, dy);
+        const std::string columnas = dibujar(true, y0, dy);
+        int distintos = 0;
+        for (std::size_t i = 0; i < segmentos.size(); ++i) distintos += columnas[i] != segmentos[i];
+        EXPECT_EQ(distintos, 0);
+        EXPECT_GT(contar(area(0), AMARILLO), 300);
+        EXPECT_GT(contar(area(0), VERDE), 100);
+    }
 }
 
-// A step's lines take the surface's lock once: from the first line to
-// FINTRAZOS. Outside a step's traces a line lets it go at once.
-TEST_F(Traxp, LasLineasDeUnPasoTomanLaSuperficieUnaVez) {
+// A trace's column not yet finished goes onto the screen before the
+// oscillograph draws over its frame, and after a change of column without
+// being asked; an erasure leaves nothing of it behind.
+TEST_F(Traxp, LaColumnaSinTerminarVaAntesDeLoQueSeDibujaEncima) {
     canalCero();
-    T = 5.0;
-    INICIOTRAZOS();
-    TRAZO(0, 5.0);
-    T = 6.0;
-    TRAZO(0, 5.0);
-    EXPECT_TRUE(wingraph::detail::traceHold);
-    FINTRAZOS();
-    EXPECT_FALSE(wingraph::detail::traceHold);
-    EXPECT_EQ(contar(pantalla(), AMARILLO), 35);
-    T = 7.0;
-    TRAZO(0, 5.0);
-    EXPECT_FALSE(wingraph::detail::traceHold);
-    EXPECT_EQ(contar(pantalla(), AMARILLO), 68);
+    // x = 5.0 is column 167: three points there from row 155 up to row 124.
+    for (double y : {5.0, 6.0, 5.5}) TRAZOXY(0, 5.0, y);
+    LIN(48 + 167, 48 + 130, 48 + 167, 48 + 130, 0xFFFF, 1);  // in the grid's colour, over it
+    mirar();
+    EXPECT_EQ(contar({48 + 167, 48 + 124, 48 + 167, 48 + 155}, AMARILLO), 31);
+    EXPECT_EQ(headless::Pixel(48 + 167, 48 + 130), COLORAUXILIAR);
+
+    // A new column draws the one before at once.
+    canalCero();
+    for (double y : {5.0, 6.0}) TRAZOXY(0, 5.0, y);
+    TRAZOXY(0, 6.0, 6.0);
+    EXPECT_EQ(contar({48 + 167, 48 + 124, 48 + 167, 48 + 155}, AMARILLO), 32);
+
+    // Erased with its column unfinished: nothing of the trace comes back.
+    canalCero();
+    for (double y : {5.0, 6.0}) TRAZOXY(0, 5.0, y);
+    BORRECANAL(0, NEGRO);
+    mirar();
+    EXPECT_EQ(contar(area(0), AMARILLO), 0);
+    // The pen stays down: the next point joins the last one.
+    TRAZOXY(0, 5.0, 6.0);
+    mirar();
+    EXPECT_EQ(contar(area(0), AMARILLO), 1);
 }
 
 TEST_F(Traxp, TrazoFueraDelAreaSeRecortaYVuelveEnLaLineaCorrecta) {
@@ -347,6 +325,7 @@ TEST_F(Traxp, TrazoFueraDelAreaSeRecortaYVuelveEnLaLineaCorrecta) {
     TRAZOXY(0, 2.0, 20.0);  // well above the top edge
     EXPECT_EQ(CANAL[0].YP, -311);
     TRAZOXY(0, 4.0, 5.0);
+    mirar();
     EXPECT_EQ(contar({0, 0, wingraph::GetMaxX(), 47}, AMARILLO), 0);
     // Leaving the area at x = 48 + 22, coming back on the line from the
     // stored point (115, -263) to (182, 203): at x = 48 + 112.
@@ -356,6 +335,7 @@ TEST_F(Traxp, TrazoFueraDelAreaSeRecortaYVuelveEnLaLineaCorrecta) {
 
     // Past the right edge: kept, not drawn.
     TRAZOXY(0, 12.0, 5.0);
+    mirar();
     EXPECT_EQ(CANAL[0].XP, 402);
     EXPECT_EQ(contar({384, 0, wingraph::GetMaxX(), wingraph::GetMaxY()}, AMARILLO), 0);
     EXPECT_EQ(headless::Pixel(383, 203), AMARILLO);
@@ -366,6 +346,7 @@ TEST_F(Traxp, PuntosLejanosONoNumericosNoRompenElTrazo) {
     TRAZOXY(0, 5.0, 5.0);
     TRAZOXY(0, 5.0, 1e30);
     TRAZOXY(0, 6.0, 5.0);
+    mirar();
     EXPECT_EQ(contar({0, 0, wingraph::GetMaxX(), 47}, AMARILLO), 0);
     EXPECT_GT(contar({48, 48, 383, 359}, AMARILLO), 300);  // two near-vertical lines
 
@@ -373,6 +354,7 @@ TEST_F(Traxp, PuntosLejanosONoNumericosNoRompenElTrazo) {
     EXPECT_FALSE(CANAL[0].INICIALIZADO);
     TRAZOXY(0, 8.0, -1e300);
     TRAZOXY(0, 9.0, 5.0);
+    mirar();
     EXPECT_EQ(contar({0, 360, wingraph::GetMaxX(), wingraph::GetMaxY()}, AMARILLO), 0);
 }
 
