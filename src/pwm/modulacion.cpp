@@ -19,6 +19,8 @@ double ARGUMENTO(double x, double periodo) { return (2.0 * std::numbers::pi * x)
 // The sines asked for last: three-phase circuits ask for three phases at a
 // time, and every instant is asked for again by retried steps, the
 // switch-state iteration and the after-step trace.
+// Earns under 3 % on every circuit: 05 1.1 % with drawing, none without;
+// 04 and 10 with drawing run about 3 % fewer instructions without it.
 bits::TRECIENTES<4> recientes;
 
 // The sines worked out last, as anchors: a sine moves by at most the
