@@ -72,16 +72,15 @@ std::vector<esqueleto::TSUPERPUESTO> SUPERPUESTOS(bool menosrefe) {
 }
 
 std::vector<esqueleto::TSENAL> SENALES(double (*portadora)(), double (*referencia)(),
-                                       double (*menosrefe)(), TVENTANA ventana,
-                                       TVENTANA ventanamenos, const double* m) {
+                                       double (*menosrefe)()) {
   std::vector<esqueleto::TSENAL> s = {
       {IDC, 1, 0},
       {VAC, 2, 1, 1.0, 200.0},
       {IACMEDIDA, 0, 4, 10.0, 200.0},
       {portadora, 0, 5, 100.0, -300.0},
-      {referencia, 0, 6, 100.0, -300.0, ventana, m},
+      {referencia, 0, 6, 100.0, -300.0},
   };
-  if (menosrefe != nullptr) s.push_back({menosrefe, 0, 7, 100.0, -300.0, ventanamenos, m});
+  if (menosrefe != nullptr) s.push_back({menosrefe, 0, 7, 100.0, -300.0});
   return s;
 }
 

@@ -35,13 +35,9 @@ std::vector<esqueleto::TSUPERPUESTO> SUPERPUESTOS(bool menosrefe);
 // The after-step table: DC-side current (memory 1, channel 0), output voltage
 // (memory 2, channel 1, centred at +200), load current (channel 4, 10 A per
 // division), then the circuit's carrier, reference and, when not null,
-// inverted reference, each times 100 about -300 (channels 5, 6, 7). The
-// references' rows take `ventana` and `ventanamenos` as their windows, which
-// depend on the modulation index `m` (esqueleto::TSENAL).
-using TVENTANA = double (*)(double valor, double subir, double bajar);
+// inverted reference, each times 100 about -300 (channels 5, 6, 7).
 std::vector<esqueleto::TSENAL> SENALES(double (*portadora)(), double (*referencia)(),
-                                       double (*menosrefe)(), TVENTANA ventana,
-                                       TVENTANA ventanamenos, const double* m);
+                                       double (*menosrefe)());
 
 // Spectra of the DC-side current and of the output relative to its
 // fundamental up to harmonic 30, the harmonic measures, fresh live frames

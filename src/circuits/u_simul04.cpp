@@ -26,11 +26,7 @@ void ANTESDEINICIO() { PER_TRI = PERIODO / P; }
 void ANTESDEPESCA() { senotriangulo::SEGUIRPORTADORA(P, PER_TRI, 100.0); }
 
 double PORTADORA() { return modulacion::PORTADORA(variable::T, PER_TRI); }
-// The references' traces ask at instants the laws have rarely asked for.
-double REFERENCIAAHORA() { return modulacion::REFERENCIATRAZO(variable::T, PERIODO, M); }
-double VENTANAREFE(double valor, double subir, double bajar) {
-  return modulacion::VENTANA(valor, subir, bajar, variable::T, PERIODO, M);
-}
+double REFERENCIAAHORA() { return REFERENCIA(variable::T); }
 
 const esqueleto::TCIRCUITO& DESCRIPCION() {
   using namespace esqueleto;
@@ -52,7 +48,7 @@ const esqueleto::TCIRCUITO& DESCRIPCION() {
     d.CANALESTIEMPO = senotriangulo::CANALESTIEMPO();
     d.CANALESESPECTRO = senotriangulo::CANALESESPECTRO();
     d.SUPERPUESTOS = senotriangulo::SUPERPUESTOS(false);
-    d.SENALES = senotriangulo::SENALES(PORTADORA, REFERENCIAAHORA, nullptr, VENTANAREFE, nullptr, &M);
+    d.SENALES = senotriangulo::SENALES(PORTADORA, REFERENCIAAHORA, nullptr);
     d.FINDEBARRIDO = senotriangulo::FINDEBARRIDO(false);
     d.TIEMPOACERO = true;
     d.MEDIDAS = {&DISTORSION, &R1, &R3, &R5, &R7, &R9, &R11};
@@ -74,7 +70,7 @@ const esqueleto::TCIRCUITO& DESCRIPCION() {
 
 double REFERENCIA(double x) { return modulacion::REFERENCIA(x, PERIODO, M); }
 
-bool B(double x) { return modulacion::DEBAJOSENO(x, PERIODO, M, PER_TRI); }
+bool B(double x) { return modulacion::DEBAJOSENO(x, PERIODO, M, PER_TRI).MAS; }
 
 void RUN_SIMUL04() { esqueleto::EJECUTAR(DESCRIPCION()); }
 

@@ -16,7 +16,7 @@ void CIRT1() { senotriangulo::RED(EDC, IAC); }
 
 void CIRT2() {
   // A and B at the same instant, worked out together.
-  const modulacion::TPAR ab = modulacion::DEBAJOPAR(variable::T, PERIODO, M, PER_TRI);
+  const modulacion::TPAR ab = modulacion::DEBAJOSENO(variable::T, PERIODO, M, PER_TRI);
   libep::LL2P(3, 4, 7, ab.MENOS);
   libep::LL2P(2, 6, 7, ab.MAS);
 }
@@ -27,15 +27,8 @@ void ANTESDEINICIO() { PER_TRI = PERIODO / P; }
 void ANTESDEPESCA() { senotriangulo::SEGUIRPORTADORA(P, PER_TRI, 100.0); }
 
 double PORTADORA() { return modulacion::PORTADORA(variable::T, PER_TRI); }
-// The references' traces ask at instants the laws have rarely asked for.
-double REFERENCIAAHORA() { return modulacion::REFERENCIATRAZO(variable::T, PERIODO, M); }
-double MENOSREFEAHORA() { return modulacion::REFERENCIATRAZO(variable::T, PERIODO, -M); }
-double VENTANAREFE(double valor, double subir, double bajar) {
-  return modulacion::VENTANA(valor, subir, bajar, variable::T, PERIODO, M);
-}
-double VENTANAMENOS(double valor, double subir, double bajar) {
-  return modulacion::VENTANA(valor, subir, bajar, variable::T, PERIODO, -M);
-}
+double REFERENCIAAHORA() { return REFERENCIA(variable::T); }
+double MENOSREFEAHORA() { return MENOSREFE(variable::T); }
 
 const esqueleto::TCIRCUITO& DESCRIPCION() {
   using namespace esqueleto;
@@ -57,8 +50,7 @@ const esqueleto::TCIRCUITO& DESCRIPCION() {
     d.CANALESTIEMPO = senotriangulo::CANALESTIEMPO();
     d.CANALESESPECTRO = senotriangulo::CANALESESPECTRO();
     d.SUPERPUESTOS = senotriangulo::SUPERPUESTOS(true);
-    d.SENALES = senotriangulo::SENALES(PORTADORA, REFERENCIAAHORA, MENOSREFEAHORA, VENTANAREFE,
-                                       VENTANAMENOS, &M);
+    d.SENALES = senotriangulo::SENALES(PORTADORA, REFERENCIAAHORA, MENOSREFEAHORA);
     d.FINDEBARRIDO = senotriangulo::FINDEBARRIDO(true);
     d.TIEMPOACERO = true;
     d.MEDIDAS = {&DISTORSION, &R1, &R3, &R5, &R7, &R9, &R11};
@@ -81,8 +73,8 @@ const esqueleto::TCIRCUITO& DESCRIPCION() {
 double REFERENCIA(double x) { return modulacion::REFERENCIA(x, PERIODO, M); }
 double MENOSREFE(double x) { return modulacion::MENOSREFE(x, PERIODO, M); }
 
-bool A(double x) { return modulacion::DEBAJOSENO(x, PERIODO, -M, PER_TRI); }
-bool B(double x) { return modulacion::DEBAJOSENO(x, PERIODO, M, PER_TRI); }
+bool A(double x) { return modulacion::DEBAJOSENO(x, PERIODO, M, PER_TRI).MENOS; }
+bool B(double x) { return modulacion::DEBAJOSENO(x, PERIODO, M, PER_TRI).MAS; }
 
 void RUN_SIMUL05() { esqueleto::EJECUTAR(DESCRIPCION()); }
 

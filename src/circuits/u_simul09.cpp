@@ -69,7 +69,7 @@ const esqueleto::TCIRCUITO& DESCRIPCION() {
 
 double REFERENCIA(double x) { return modulacion::REFERENCIA(x, PERIODO, M); }
 
-bool A(double x) { return modulacion::DEBAJOSENO(x, PERIODO, M, PER_TRI); }
+bool A(double x) { return modulacion::DEBAJOSENO(x, PERIODO, M, PER_TRI).MAS; }
 
 void RUN_SIMUL09() { esqueleto::EJECUTAR(DESCRIPCION()); }
 

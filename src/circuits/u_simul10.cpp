@@ -135,7 +135,7 @@ void VALORESDERIVADOS() {
 
 double REFERENCIA(double x) { return modulacion::REFERENCIA(x, PERIODO, M); }
 
-bool B(double x) { return modulacion::DEBAJOSENO(x, PERIODO, M, PER_TRI); }
+bool B(double x) { return modulacion::DEBAJOSENO(x, PERIODO, M, PER_TRI).MAS; }
 
 void RUN_SIMUL10() { esqueleto::EJECUTAR(DESCRIPCION()); }
 

@@ -176,7 +176,7 @@ double FRECUENCIAFILTRO(double l, double c) { return 0.15915494309189535 / std::
 
 double REFERENCIA(double x) { return modulacion::REFERENCIA(x, PERIODO, M); }
 
-bool A(double x) { return modulacion::DEBAJOSENO(x, PERIODO, M, PER_TRI); }
+bool A(double x) { return modulacion::DEBAJOSENO(x, PERIODO, M, PER_TRI).MAS; }
 
 void RUN_SIMUL11() { esqueleto::EJECUTAR(DESCRIPCION()); }
 

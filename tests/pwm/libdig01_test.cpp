@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include <utility>
 
 #include "pwm/modulacion.h"
 
@@ -92,76 +91,80 @@ TEST(Modulacion, KeptSinesBelongToTheirOwnArguments) {
   }
 }
 
-// The comparison that works the sine out only when the carrier does not
-// decide alone gives DEBAJO's answer everywhere: across carrier periods,
-// where the carrier crosses +-|k| exactly, for both signs of k, and for
-// arguments that are not numbers.
+// The full comparisons DEBAJOSENO must agree with: sin(2*pi*x/periodo) times
+// -k and times k against the carrier.
+modulacion::TPAR COMPLETO(double x, double periodo, double k, double per) {
+  const double s = std::sin((2.0 * 3.141592653589793 * x) / periodo);
+  return {modulacion::DEBAJO(s * -k, x, per), modulacion::DEBAJO(s * k, x, per)};
+}
+
+// DEBAJOSENO works the sine out only when neither the carrier's height nor
+// an anchor decides, and still gives both legs' full answers everywhere:
+// across carrier periods, where the carrier meets +-|k| exactly, for both
+// signs of k, and for a k, a time or a period that leaves no number.
 TEST(Modulacion, ComparisonWithoutTheSineAgreesWithTheFullOne) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const double periodo = 0.02;
+  const auto comprobar = [](double x, double per_seno, double k, double per) {
+    const modulacion::TPAR par = modulacion::DEBAJOSENO(x, per_seno, k, per);
+    const modulacion::TPAR completo = COMPLETO(x, per_seno, k, per);
+    EXPECT_EQ(par.MENOS, completo.MENOS) << "-k, k " << k << " x " << x << " periodo " << per_seno;
+    EXPECT_EQ(par.MAS, completo.MAS) << "k " << k << " x " << x << " periodo " << per_seno;
+    return par.MENOS == completo.MENOS && par.MAS == completo.MAS;
+  };
   for (double k : {0.3, 0.6, 0.95, -0.3, -0.95, 0.0, 1.0, nan, inf}) {
     for (int p : {3, 9, 31}) {
       const double per = periodo / p;
       for (int i = 0; i <= 4000; ++i) {
-        const double x = i * (periodo / 4000);
-        const bool completo = modulacion::DEBAJO(std::sin((2.0 * 3.141592653589793 * x) / periodo) * k, x, per);
-        ASSERT_EQ(modulacion::DEBAJOSENO(x, periodo, k, per), completo)
-            << "k " << k << " P " << p << " x " << x;
-        // Both legs at once: each answer as the full comparison gives it.
-        const modulacion::TPAR par = modulacion::DEBAJOPAR(x, periodo, k, per);
-        ASSERT_EQ(par.MAS, completo) << "k " << k << " P " << p << " x " << x;
-        ASSERT_EQ(par.MENOS, modulacion::DEBAJO(std::sin((2.0 * 3.141592653589793 * x) / periodo) * -k, x, per))
-            << "k " << k << " P " << p << " x " << x;
+        ASSERT_TRUE(comprobar(i * (periodo / 4000), periodo, k, per)) << "P " << p;
       }
     }
     // The carrier exactly at the reference's reach: 0.25 of a carrier period
     // gives +1, 0.75 gives -1.
     const double per = periodo / 9;
-    for (double x : {per / 4, 3 * per / 4}) {
-      const bool completo = modulacion::DEBAJO(modulacion::REFERENCIA(x, periodo, k), x, per);
-      EXPECT_EQ(modulacion::DEBAJOSENO(x, periodo, k, per), completo) << "k " << k << " x " << x;
-    }
+    for (double x : {per / 4, 3 * per / 4}) comprobar(x, periodo, k, per);
   }
-  EXPECT_FALSE(modulacion::DEBAJOSENO(nan, periodo, 0.6, periodo / 9));
-  EXPECT_FALSE(modulacion::DEBAJOSENO(0.001, 0.0, 0.6, periodo / 9));  // no sine: not below
-  EXPECT_FALSE(modulacion::DEBAJOSENO(inf, periodo, 0.6, periodo / 9));
+  // Not a number anywhere: neither reference lies below the carrier.
+  const struct {
+    double x, periodo;
+  } sinnumero[] = {{nan, periodo}, {0.001, 0.0}, {inf, periodo}, {-inf, periodo}, {0.001, nan}};
+  for (const auto& c : sinnumero) {
+    const modulacion::TPAR par = modulacion::DEBAJOSENO(c.x, c.periodo, 0.6, periodo / 9);
+    EXPECT_FALSE(par.MENOS) << "x " << c.x << " periodo " << c.periodo;
+    EXPECT_FALSE(par.MAS) << "x " << c.x << " periodo " << c.periodo;
+  }
 }
 
-// The switching laws ask in patterns: both legs of a bridge at one instant
-// (k and -k), three phases a third of a period apart, the reference trace at
-// the instant just evaluated, a retried instant. Every answer is the one the
-// full comparison gives for that call alone.
+// The switching laws ask in patterns: both legs of a bridge at one instant,
+// three phases a third of a period apart, the reference trace at the instant
+// just evaluated, a retried instant. Every answer is the one the full
+// comparison gives for that call alone.
 TEST(Modulacion, PatternsOfCallsAgreeWithTheFullComparison) {
   const double periodo = 0.02, per = periodo / 9, k = 0.8;
   const auto seno = [&](double x) { return std::sin((2.0 * 3.141592653589793 * x) / periodo); };
-  const auto completo = [&](double x, double kk) { return modulacion::DEBAJO(seno(x) * kk, x, per); };
+  const auto igual = [](modulacion::TPAR a, modulacion::TPAR b) { return a.MENOS == b.MENOS && a.MAS == b.MAS; };
   for (int i = 0; i <= 2000; ++i) {
     const double t = i * (periodo / 2000);
     SCOPED_TRACE(t);
-    ASSERT_EQ(modulacion::DEBAJOSENO(t, periodo, -k, per), completo(t, -k));
-    ASSERT_EQ(modulacion::DEBAJOSENO(t, periodo, k, per), completo(t, k));
-    const modulacion::TPAR par = modulacion::DEBAJOPAR(t, periodo, k, per);
-    ASSERT_EQ(par.MENOS, completo(t, -k));
-    ASSERT_EQ(par.MAS, completo(t, k));
+    for (double kk : {k, -k})
+      ASSERT_TRUE(igual(modulacion::DEBAJOSENO(t, periodo, kk, per), COMPLETO(t, periodo, kk, per)));
     for (double x : {t + 0.013333333333333334, t + 0.006666666666666667, t})
-      ASSERT_EQ(modulacion::DEBAJOSENO(x, periodo, k, per), completo(x, k));
+      ASSERT_EQ(modulacion::DEBAJOSENO(x, periodo, k, per).MAS, COMPLETO(x, periodo, k, per).MAS);
     ASSERT_EQ(modulacion::REFERENCIA(t, periodo, k), seno(t) * k);
     ASSERT_EQ(modulacion::MENOSREFE(t, periodo, k), seno(t) * -k);
-    ASSERT_EQ(modulacion::DEBAJOSENO(t, periodo, k, per), completo(t, k));
+    ASSERT_TRUE(igual(modulacion::DEBAJOSENO(t, periodo, k, per), COMPLETO(t, periodo, k, per)));
   }
 }
 
 // A switching instant is closed in on by halving the step: the law is asked
 // ever closer to the instant where carrier and reference meet, where the
 // answer turns on the last bits of the sine. Asked so from both sides, with
-// the three phases in turn and late in a long run (large arguments), every
-// answer is still the full comparison's.
+// the three phases in turn and late in a long run (large arguments), both
+// answers are still the full comparison's.
 TEST(Modulacion, HalvingsTowardACrossingAgreeWithTheFullComparison) {
   const double periodo = 0.02, per = periodo / 15;
-  const auto completo = [&](double x, double kk) {
-    return modulacion::DEBAJO(std::sin((2.0 * 3.141592653589793 * x) / periodo) * kk, x, per);
-  };
+  const auto completo = [&](double x, double kk) { return COMPLETO(x, periodo, kk, per).MAS; };
   const double fases[] = {0.013333333333333334, 0.006666666666666667, 0.0};
   for (double k : {0.8, -0.45, 1.0}) {
     for (double inicio : {0.0, 1000.0}) {
@@ -178,8 +181,9 @@ TEST(Modulacion, HalvingsTowardACrossingAgreeWithTheFullComparison) {
           for (double paso = per / 50; paso > 0.0 && lado + paso != lado; paso *= 0.5) {
             for (double t : {lado + paso, lado - paso, lado}) {
               for (double f : fases) {
-                ASSERT_EQ(modulacion::DEBAJOSENO(t + f, periodo, k, per), completo(t + f, k))
-                    << "k " << k << " t " << t << " f " << f;
+                const modulacion::TPAR par = modulacion::DEBAJOSENO(t + f, periodo, k, per);
+                ASSERT_EQ(par.MAS, completo(t + f, k)) << "k " << k << " t " << t << " f " << f;
+                ASSERT_EQ(par.MENOS, completo(t + f, -k)) << "-k, k " << k << " t " << t << " f " << f;
               }
             }
           }
@@ -187,51 +191,6 @@ TEST(Modulacion, HalvingsTowardACrossingAgreeWithTheFullComparison) {
       }
     }
   }
-}
-
-// A reference's window holds: at every instant inside it the reference (as
-// libm's sine gives it, the trace's value) has risen by less than `subir` and
-// fallen by less than `bajar`. Across the period, near peaks and zero
-// crossings, for both signs of m, at small and large times. It is also worth
-// having: where the reference climbs, the window reaches at least half way
-// to the instant the reference actually rises by `subir`.
-TEST(Modulacion, AReferencesWindowKeepsItWithinItsDistances) {
-  const double periodo = 0.02;
-  const auto ref = [&](double t, double m) {
-    return std::sin((2.0 * 3.141592653589793 * t) / periodo) * m;
-  };
-  int utiles = 0, casos = 0;
-  for (double m : {0.6, -0.6, 0.95, 0.3}) {
-    for (double inicio : {0.0, 1000.0}) {
-      for (int i = 0; i < 100; ++i) {
-        const double x = inicio + i * (periodo / 100) + 1.234e-5;
-        const double valor = ref(x, m);
-        for (const auto& [subir, bajar] : {std::pair{1e-3, 1e-3}, {0.05, 1e-4}, {1e-5, 0.02}}) {
-          const double t = modulacion::VENTANA(valor, subir, bajar, x, periodo, m);
-          ASSERT_GE(t, 0.0);
-          for (int k = 1; k <= 200; ++k) {
-            const double v = ref(x + t * k / 200, m);
-            ASSERT_LT(v - valor, subir) << "m " << m << " x " << x << " k " << k;
-            ASSERT_LT(valor - v, bajar) << "m " << m << " x " << x << " k " << k;
-          }
-          // Where it climbs steadily, how far it gets before rising by subir.
-          const double pendiente = m * std::cos((2.0 * 3.141592653589793 * x) / periodo);
-          if (pendiente > 0.3 && subir < bajar) {
-            ++casos;
-            double fin = x;
-            while (ref(fin, m) - valor < subir) fin += 1e-8;
-            utiles += t >= 0.5 * (fin - x);
-          }
-        }
-      }
-    }
-  }
-  EXPECT_GT(casos, 50);
-  EXPECT_EQ(utiles, casos);
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_EQ(modulacion::VENTANA(0.0, 1e-3, 1e-3, 0.001, periodo, 0.0), 0.0);
-  EXPECT_EQ(modulacion::VENTANA(nan, 1e-3, 1e-3, 0.001, periodo, 0.6), 0.0);
-  EXPECT_EQ(modulacion::VENTANA(0.1, 0.0, 1e-3, 0.001, periodo, 0.6), 0.0);
 }
 
 }  // namespace
