@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "circuits/escalas.h"
+#include "engine/etapas.h"
 #include "engine/filusr.h"
 #include "engine/horrores.h"
 #include "engine/simul2.h"
@@ -465,12 +466,15 @@ void ROTULOS() {
 // A step's rows with drawing: memories fed, traces drawn and their heights
 // noted.
 void TRAZARFILAS() {
+  etapas::ACTUAL = etapas::TRAZOS;
   traxp::INICIOTRAZOS();
   for (TFILA& f : DIBUJO) {
     // A row with a window feeds no memory.
     if (f.MEMORIA != nullptr) {
+      etapas::ACTUAL = etapas::MEMORIAS;
       const double valor = f.VALOR();
       f.MEMORIA->TICPASO(variable::T, valor);
+      etapas::ACTUAL = etapas::TRAZOS;
       if (f.CANAL >= 0) {
         const double altura = f.ESCALA * valor + f.DESPLAZAMIENTO;
         ANOTAR(f, altura);
@@ -494,12 +498,14 @@ void PESCA() {
 
   // Timing the simulation alone (null drawing): no trace is followed.
   if (wingraph::NullDrawing()) {
+    etapas::ACTUAL = etapas::MEMORIAS;
     for (const TFILA& f : SINDIBUJO) f.MEMORIA->TICPASO(variable::T, f.VALOR());
   } else {
     TRAZARFILAS();
   }
 
   if (variable::T >= variable::TFINAL && !detenido) {
+    etapas::ACTUAL = etapas::FINBARRIDO;
     filusr::AVISAR(&filusr::TOBSERVADOR::BARRIDOCOMPLETO);
     // The traces reach the right edge and the spectra of the sweep before
     // are whole: the moment for the window's next picture.

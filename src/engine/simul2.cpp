@@ -13,6 +13,7 @@
 
 #include "engine/FormaEc.h"
 #include "engine/cprocs.h"
+#include "engine/etapas.h"
 #include "engine/fijapaso.h"
 #include "engine/filusr.h"
 #include "engine/horrores.h"
@@ -216,7 +217,9 @@ void RUNC(double dt) {
   // every step that crosses its instant, and the halving closes in on it.
   const double inicio = T;
   T = inicio + dt;
+  etapas::ACTUAL = etapas::LEYES;
   FormaEc::CHEQUEO();
+  etapas::ACTUAL = etapas::PASO;
   T = inicio;
 }
 
@@ -276,6 +279,8 @@ namespace {
 }  // namespace
 
 void PASEO() {
+  // The after-step hooks leave the stage at PASO for the loop's step control.
+  const etapas::TGUARDA etapa(etapas::PASO);
   if constexpr (AUTOTRACE) VacieFlog();
   V[0] = 0.0;
   for (int32_t k = 1; k <= cytipos::QNDIODOS; ++k) {
