@@ -153,7 +153,7 @@ std::string USO() {
          "                 KORVEL_LANG, else es); memory and option names stay\n"
          "  --profile      after the report, the share of the run's CPU time spent in\n"
          "                 each stage (step evaluation, switching laws, memories,\n"
-         "                 traces, sweep end, other), sampled every millisecond\n"
+         "                 traces, sweep end, other), from CPU-time samples\n"
          "  --help, -h     this text\n";
 }
 

@@ -466,7 +466,6 @@ void ROTULOS() {
 // A step's rows with drawing: memories fed, traces drawn and their heights
 // noted.
 void TRAZARFILAS() {
-  etapas::ACTUAL = etapas::TRAZOS;
   traxp::INICIOTRAZOS();
   for (TFILA& f : DIBUJO) {
     // A row with a window feeds no memory.
@@ -474,6 +473,8 @@ void TRAZARFILAS() {
       etapas::ACTUAL = etapas::MEMORIAS;
       const double valor = f.VALOR();
       f.MEMORIA->TICPASO(variable::T, valor);
+      // The circuits list a memory's row first: the traces' stage starts
+      // here rather than before the loop, a store fewer per step.
       etapas::ACTUAL = etapas::TRAZOS;
       if (f.CANAL >= 0) {
         const double altura = f.ESCALA * valor + f.DESPLAZAMIENTO;

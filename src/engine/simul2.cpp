@@ -217,9 +217,11 @@ void RUNC(double dt) {
   // every step that crosses its instant, and the halving closes in on it.
   const double inicio = T;
   T = inicio + dt;
+  // The stage stays LEYES through the comparison with the formulated
+  // positions; whoever goes on with a step marks PASO again (a store fewer
+  // per step).
   etapas::ACTUAL = etapas::LEYES;
   FormaEc::CHEQUEO();
-  etapas::ACTUAL = etapas::PASO;
   T = inicio;
 }
 
@@ -231,12 +233,14 @@ void BEE() {
       horrores::ERROR("simul2.BEE: las posiciones de los interruptores no se estabilizan tras " +
                       std::to_string(MAXPASADASBEE) + " formulaciones");
     }
+    etapas::ACTUAL = etapas::PASO;
     DX0 = DX;
     if constexpr (AUTOTRACE) TRACE('/');
     ++CUENTAS.FORMULACIONES;
     FormaEc::OBTENERECUACIONES();
     RUNC(0.0);
   } while (!IGULEE());
+  etapas::ACTUAL = etapas::PASO;
   if constexpr (AUTOTRACE) TRACE('*');
   VerifiqueLimites();
   DTMAX = DTMAX0;
@@ -320,10 +324,12 @@ void PASEO() {
       if (DT > DTMAX) DT = DTMAX;
       if (T > TFINAL) nofin = false;
     } else if (DT > DTMIN) {
+      etapas::ACTUAL = etapas::PASO;
       ++CUENTAS.RECHAZADOS;
       resto = DT;
       DT = DT * 0.5;
     } else {
+      etapas::ACTUAL = etapas::PASO;
       resto = 0.0;
       if (!ESTADOSFINITOS()) horrores::ERROR(MENSAJENOFINITO);
       X0 = X;
