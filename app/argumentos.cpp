@@ -130,6 +130,7 @@ std::string USO() {
   return "usage: korvel-batch CIRCUIT [--sweeps N] [--keys SCRIPT] [--set KEY=VALUE]...\n"
          "                    [--vary KEY=FROM:TO:STEP] [--steady] [--png FILE] [--csv FILE]\n"
          "                    [--no-draw] [--paleta proyector|propia] [--lang es|en]\n"
+         "                    [--profile]\n"
          "       korvel-batch --help\n"
          "  CIRCUIT        1, 2, 4..11 (also 01 or Sim01)\n"
          "  --sweeps N     sweeps to run, N >= 1 (default 3; with --vary: 1 from the\n"
@@ -150,6 +151,9 @@ std::string USO() {
          "  --lang L       the language of the screen, the chart, the warnings and the\n"
          "                 report's control and display lines: es or en (default:\n"
          "                 KORVEL_LANG, else es); memory and option names stay\n"
+         "  --profile      after the report, the share of the run's CPU time spent in\n"
+         "                 each stage (step evaluation, switching laws, memories,\n"
+         "                 traces, sweep end, other), from CPU-time samples\n"
          "  --help, -h     this text\n";
 }
 
@@ -229,6 +233,8 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
       }
     } else if (a == "--steady") {
       o.ESTABLE = true;
+    } else if (a == "--profile") {
+      o.PERFIL = true;
     } else if (a == "--help" || a == "-h") {
       o = OPCIONES{};
       o.AYUDA = true;
@@ -263,6 +269,10 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
   }
   if (hayPng && hayCsv && MISMOARCHIVO(o.PNG, o.CSV)) {
     error = "--png and --csv name the same file (" + o.CSV + "); one would overwrite the other";
+    return false;
+  }
+  if (o.PERFIL && o.VARIAR.LETRA != 0) {
+    error = "--profile cannot go with --vary (each value runs in a process of its own)";
     return false;
   }
   for (const TFIJAR& f : o.FIJAR) {

@@ -48,6 +48,9 @@ struct OPCIONES {
   // --steady: the circuit starts in its periodic steady state (a --vary
   // always starts every value there).
   bool ESTABLE = false;
+  // --profile: after the report, the share of the run's CPU time each stage
+  // took (perfil).
+  bool PERFIL = false;
   bool AYUDA = false;  // --help or -h: the usage, nothing else
 };
 

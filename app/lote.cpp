@@ -8,6 +8,7 @@
 #include "circuits/circuitos.h"
 #include "ejecucion.h"
 #include "engine/horrores.h"
+#include "perfil.h"
 #include "platform/descriptors.h"
 #include "platform/textos.h"
 #include "scope/paleta.h"
@@ -50,12 +51,15 @@ int EJECUTAR(const argumentos::OPCIONES& opciones, std::ostream& salida, std::st
   if (paleta::TPALETA p; paleta::PORNOMBRE(opciones.PALETA, p)) paleta::FIJAR(p);
   if (opciones.VARIAR.LETRA != 0) return variacion::EJECUTAR(opciones, salida, error);
 
+  if (opciones.PERFIL && !perfil::EMPEZAR(error)) return 1;
   const ejecucion::TRESULTADO r = ejecucion::CORRER(opciones, opciones.FIJAR, nullptr);
+  const perfil::TPERFIL medido = opciones.PERFIL ? perfil::PARAR() : perfil::TPERFIL{};
   if (!r.ERRORUSO.empty()) {
     error = r.ERRORUSO;
     return 2;
   }
   ejecucion::INFORMAR(salida, opciones.CIRCUITO, r);
+  if (opciones.PERFIL) perfil::INFORMAR(salida, medido);
   return r.FALLOARCHIVO ? 1 : 0;
 }
 

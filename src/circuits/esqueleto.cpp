@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "circuits/escalas.h"
+#include "engine/etapas.h"
 #include "engine/filusr.h"
 #include "engine/horrores.h"
 #include "engine/simul2.h"
@@ -399,10 +400,20 @@ void ROTULOS() {
 // noted.
 void TRAZARFILAS() {
   for (TFILA& f : DIBUJO) {
-    const double valor = f.VALOR();
-    if (f.MEMORIA != nullptr) f.MEMORIA->TICPASO(variable::T, valor);
-    if (f.CANAL < 0) continue;
-    const double altura = f.ESCALA * valor + f.DESPLAZAMIENTO;
+    if (f.MEMORIA != nullptr) {
+      etapas::ACTUAL = etapas::MEMORIAS;
+      const double valor = f.VALOR();
+      f.MEMORIA->TICPASO(variable::T, valor);
+      // The circuits list a memory's row first: the traces' stage starts
+      // here rather than before the loop, a store fewer per step.
+      etapas::ACTUAL = etapas::TRAZOS;
+      if (f.CANAL < 0) continue;
+      const double altura = f.ESCALA * valor + f.DESPLAZAMIENTO;
+      ANOTAR(f, altura);
+      trazos::PUNTO(f.CANAL, variable::T, altura);
+      continue;
+    }
+    const double altura = f.ESCALA * f.VALOR() + f.DESPLAZAMIENTO;
     ANOTAR(f, altura);
     trazos::PUNTO(f.CANAL, variable::T, altura);
   }
@@ -414,12 +425,14 @@ void PESCA() {
 
   // Timing the simulation alone (null drawing): no trace is followed.
   if (wingraph::NullDrawing()) {
+    etapas::ACTUAL = etapas::MEMORIAS;
     for (const TFILA& f : SINDIBUJO) f.MEMORIA->TICPASO(variable::T, f.VALOR());
   } else {
     TRAZARFILAS();
   }
 
   if (variable::T >= variable::TFINAL && !detenido) {
+    etapas::ACTUAL = etapas::FINBARRIDO;
     // The traces' last columns: the sweep is whole on the screen.
     trazos::ENTREGAR();
     filusr::AVISAR(&filusr::TOBSERVADOR::BARRIDOCOMPLETO);

@@ -33,23 +33,12 @@ struct TMEMORIACIRCUITO {
 // One row of the after-step table: a measured signal, the memory it feeds
 // (1-based index into MEMORIAS, 0 for none) and the live channel it is drawn
 // on (-1 for none) as ESCALA * value + DESPLAZAMIENTO.
-//
-// A row that is only drawn may give VENTANA: VENTANA(valor, subir, bajar)
-// is a time (>= 0) during which VALOR, `valor` now, surely rises by less than
-// `subir` and falls by less than `bajar`, while *DEPENDE (the variable VALOR
-// reads besides time; may be null) keeps its value. The row then leaves
-// VALOR out while its point surely stays on the pixel row it was drawn on.
-// Off, every drawn value is worked out, windows or not: the reference for
-// pictures. Read when a run starts.
-inline bool CONVENTANAS = true;
 struct TSENAL {
   double (*VALOR)();
   int MEMORIA = 0;
   int CANAL = -1;
   double ESCALA = 1.0;
   double DESPLAZAMIENTO = 0.0;
-  double (*VENTANA)(double valor, double subir, double bajar) = nullptr;
-  const double* DEPENDE = nullptr;
 };
 
 // Time-trace frame set-up: DEFINAY(CANAL, Y0, DY), YLABEL, TITULO, GRID and,

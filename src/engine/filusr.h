@@ -18,6 +18,7 @@
 #include <array>
 
 #include "engine/cytipos.h"
+#include "engine/etapas.h"
 
 namespace filusr {
 
@@ -118,10 +119,15 @@ inline TLLAMADAS PREVIOS;     // the ANTESDEPESCA members
 inline TLLAMADAS POSTERIORES;  // the DESPUESDEPESCA members
 
 // After an accepted step: the circuit's PESCA with the observers around it.
+// The observers count as no stage of the run's own; the circuit's PESCA
+// marks its stages itself; the engine's step control follows.
 inline void DESPUESDEPASO() {
+  etapas::ACTUAL = etapas::OTRA;
   for (int i = 0; i < PREVIOS.N; ++i) PREVIOS.P[i]();
   GANCHOS.PESCA();
+  etapas::ACTUAL = etapas::OTRA;
   for (int i = 0; i < POSTERIORES.N; ++i) POSTERIORES.P[i]();
+  etapas::ACTUAL = etapas::PASO;
 }
 
 }  // namespace filusr

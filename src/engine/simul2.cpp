@@ -13,6 +13,7 @@
 
 #include "engine/FormaEc.h"
 #include "engine/cprocs.h"
+#include "engine/etapas.h"
 #include "engine/fijapaso.h"
 #include "engine/filusr.h"
 #include "engine/horrores.h"
@@ -217,6 +218,10 @@ void RUNC(double dt) {
   // every step that crosses its instant, and the halving closes in on it.
   const double inicio = T;
   T = inicio + dt;
+  // The stage stays LEYES through the comparison with the formulated
+  // positions; whoever goes on with a step marks PASO again (a store fewer
+  // per step).
+  etapas::ACTUAL = etapas::LEYES;
   FormaEc::CHEQUEO();
   T = inicio;
 }
@@ -229,12 +234,14 @@ void BEE() {
       horrores::ERROR("simul2.BEE: las posiciones de los interruptores no se estabilizan tras " +
                       std::to_string(MAXPASADASBEE) + " formulaciones");
     }
+    etapas::ACTUAL = etapas::PASO;
     DX0 = DX;
     if constexpr (AUTOTRACE) TRACE('/');
     ++CUENTAS.FORMULACIONES;
     FormaEc::OBTENERECUACIONES();
     RUNC(0.0);
   } while (!IGULEE());
+  etapas::ACTUAL = etapas::PASO;
   if constexpr (AUTOTRACE) TRACE('*');
   VerifiqueLimites();
   DTMAX = DTMAX0;
@@ -277,6 +284,8 @@ namespace {
 }  // namespace
 
 void PASEO() {
+  // The after-step hooks leave the stage at PASO for the loop's step control.
+  const etapas::TGUARDA etapa(etapas::PASO);
   if constexpr (AUTOTRACE) VacieFlog();
   V[0] = 0.0;
   for (int32_t k = 1; k <= cytipos::QNDIODOS; ++k) {
@@ -316,10 +325,12 @@ void PASEO() {
       if (DT > DTMAX) DT = DTMAX;
       if (T > TFINAL) nofin = false;
     } else if (DT > DTMIN) {
+      etapas::ACTUAL = etapas::PASO;
       ++CUENTAS.RECHAZADOS;
       resto = DT;
       DT = DT * 0.5;
     } else {
+      etapas::ACTUAL = etapas::PASO;
       resto = 0.0;
       if (!ESTADOSFINITOS()) horrores::ERROR(MENSAJENOFINITO);
       X0 = X;

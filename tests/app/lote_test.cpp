@@ -23,7 +23,7 @@ TEST(OpcionesLote, EveryOptionTogether) {
   argumentos::OPCIONES o;
   std::string error;
   ASSERT_TRUE(argumentos::ANALIZAR({"Sim02", "--sweeps", "5", "--keys", "2:FFF,4:m,2:x", "--csv", "a.csv",
-                              "--png", "b.png", "--paleta", "Proyector"},
+                              "--png", "b.png", "--paleta", "Proyector", "--profile"},
                              o, error))
       << error;
   EXPECT_EQ(o.CIRCUITO, 2);
@@ -35,6 +35,7 @@ TEST(OpcionesLote, EveryOptionTogether) {
   EXPECT_EQ(o.PNG, "b.png");
   EXPECT_EQ(o.PALETA, "Proyector");
   EXPECT_FALSE(o.SINDIBUJO);
+  EXPECT_TRUE(o.PERFIL);
 }
 
 TEST(OpcionesLote, DefaultsAndCircuitSpellings) {
@@ -47,6 +48,7 @@ TEST(OpcionesLote, DefaultsAndCircuitSpellings) {
     EXPECT_FALSE(o.SINDIBUJO);
     EXPECT_TRUE(o.PNG.empty());
     EXPECT_TRUE(o.CSV.empty());
+    EXPECT_FALSE(o.PERFIL);
   }
 }
 
@@ -94,6 +96,7 @@ TEST(OpcionesLote, MalformedOptionsAreRejectedWithAReason) {
       {{"1", "--set", "f=1", "--vary", "F=0:2:1"}, "both --set and --vary"},
       {{"1", "--vary", "f=0:2:1", "--keys", "201:F"}, "sweep 201 of at most 200"},
       {{"1", "--vary", "f=0:2:1", "--sweeps", "2", "--keys", "3:F"}, "sweep 3 of only 2"},
+      {{"1", "--profile", "--vary", "f=0:2:1"}, "--profile cannot go with --vary"},
   };
   for (const auto& c : casos) {
     argumentos::OPCIONES o;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 
 #include "banco.h"
 #include "engine/FormaEc.h"
+#include "engine/etapas.h"
 #include "engine/filusr.h"
 #include "engine/lib_basi.h"
 #include "engine/libep.h"
@@ -548,6 +550,59 @@ TEST_F(Stepping, CircuitAtTheCapacitiesFormulatesAndSteps) {
   EXPECT_LT(vMax, 200.0);
   EXPECT_GT(vMax, 10.0);
   for (int k = 1; k <= NX; ++k) EXPECT_TRUE(std::isfinite(X0[k]));
+}
+
+// ---- The stages a sampling profiler counts the run's time against --------
+
+std::set<int> etapasFuncsr, etapasFormulacion, etapasLeyes, etapasPesca, etapasObservador;
+bool pescaSale = false;
+struct TSALIDAPRUEBA {};
+
+int Etapa() { return etapas::ACTUAL; }
+void FuncsrEtapa(double) { etapasFuncsr.insert(Etapa()); }
+void Cirt2Etapa() {
+  (CHEK ? etapasLeyes : etapasFormulacion).insert(Etapa());
+  RLCirt2();
+}
+void PescaEtapa() {
+  etapasPesca.insert(Etapa());
+  // A circuit's exit unwinds the engine's loop from its after-step hook.
+  if (pescaSale && T > 0.25) throw TSALIDAPRUEBA{};
+}
+void ObservadorEtapa() { etapasObservador.insert(Etapa()); }
+
+// The step evaluation runs in PASO, the checking pass's laws in LEYES, the
+// after-step hooks in OTRA (the skeleton's PESCA marks its own stages from
+// there); a run, however it ends, leaves the stage it found.
+TEST_F(Stepping, EachHookRunsInItsStageAndARunLeavesTheStageItFound) {
+  dtmax0 = 1.0 / 32;
+  ts = 4.0 / 32;
+  tfinal = 0.5;
+  Instale(RLCirt1, Cirt2Etapa, RLInicio);
+  filusr::GANCHOS.FUNCSR = FuncsrEtapa;
+  filusr::GANCHOS.PESCA = PescaEtapa;
+  const filusr::TOBSERVADOR observador{.ANTESDEPESCA = ObservadorEtapa,
+                                       .DESPUESDEPESCA = ObservadorEtapa};
+  filusr::OBSERVAR(observador);
+  for (bool sale : {false, true}) {
+    pescaSale = sale;
+    for (auto* e : {&etapasFuncsr, &etapasFormulacion, &etapasLeyes, &etapasPesca, &etapasObservador})
+      e->clear();
+    etapas::ACTUAL = etapas::FINBARRIDO;
+    if (sale) {
+      EXPECT_THROW(simul2::PASEO(), TSALIDAPRUEBA);
+    } else {
+      simul2::PASEO();
+    }
+    EXPECT_EQ(etapas::ACTUAL, etapas::FINBARRIDO) << sale;
+    EXPECT_EQ(etapasFuncsr, std::set<int>{etapas::PASO}) << sale;
+    EXPECT_EQ(etapasFormulacion, std::set<int>{etapas::PASO}) << sale;
+    EXPECT_EQ(etapasLeyes, std::set<int>{etapas::LEYES}) << sale;
+    EXPECT_EQ(etapasPesca, std::set<int>{etapas::OTRA}) << sale;
+    EXPECT_EQ(etapasObservador, std::set<int>{etapas::OTRA}) << sale;
+  }
+  filusr::DEJARDEOBSERVAR(observador);
+  etapas::ACTUAL = etapas::OTRA;
 }
 
 TEST(simul2, TraceNumberFormat) {
