@@ -63,12 +63,12 @@ struct TESTADO {
   estable::TBUSQUEDA BUSQUEDA;
 };
 
-TESTADO E;
+TESTADO CORRIDA;
 
 void ENCOLAR(int barrido) {
-  const auto t = E.OPC->TECLAS.find(barrido);
-  if (t != E.OPC->TECLAS.end()) {
-    for (char c : t->second) E.PENDIENTES.push_back(c);
+  const auto t = CORRIDA.OPC->TECLAS.find(barrido);
+  if (t != CORRIDA.OPC->TECLAS.end()) {
+    for (char c : t->second) CORRIDA.PENDIENTES.push_back(c);
   }
 }
 
@@ -90,40 +90,40 @@ std::vector<estable::TDISPLAY> DISPLAYSESTABLE() {
 // their own, so the displays settle as before) or the circuit has no states
 // (its displays settle as they always did, every sweep being periodic).
 void TERMINARBUSQUEDA() {
-  E.BUSCANDO = false;
+  CORRIDA.BUSCANDO = false;
   ENCOLAR(1);
-  if (E.ASENTAR && E.OPC->TECLAS.empty() &&
-      E.BUSQUEDA.METODO() != estable::TMETODO::SINESTADOS) {
-    E.ASENTAR = false;
-    E.MINIMO = 1;
+  if (CORRIDA.ASENTAR && CORRIDA.OPC->TECLAS.empty() &&
+      CORRIDA.BUSQUEDA.METODO() != estable::TMETODO::SINESTADOS) {
+    CORRIDA.ASENTAR = false;
+    CORRIDA.MINIMO = 1;
   }
 }
 
 // Before the circuit's start-up: the panel exists by the first call, and
 // the circuit's own start-up then sees the values set.
 void INICIOLOTE() {
-  if (E.FIJADO) return;
-  E.FIJADO = true;
-  E.ERRORUSO = alcanzables::FIJARCONTROLES(E.FIJAR, E.VARIAR, E.VARIADO, E.OPC->CIRCUITO);
+  if (CORRIDA.FIJADO) return;
+  CORRIDA.FIJADO = true;
+  CORRIDA.ERRORUSO = alcanzables::FIJARCONTROLES(CORRIDA.FIJAR, CORRIDA.VARIAR, CORRIDA.VARIADO, CORRIDA.OPC->CIRCUITO);
   // A run that cannot go on only finishes its first sweep, without drawing.
-  if (!E.ERRORUSO.empty()) wingraph::SetNullDrawing(true);
+  if (!CORRIDA.ERRORUSO.empty()) wingraph::SetNullDrawing(true);
 }
 
 // Runs before the panel's polling pass of the same step, so a key handed over
 // here is read in that pass; one at a time, so the ring never overflows.
 void PASO() {
   // Nearly every step: no search running and no key waiting to be typed.
-  if (!E.BUSCANDO && E.PENDIENTES.empty()) return;
-  if (!E.ERRORUSO.empty() || E.FINAL) return;
-  if (E.BUSCANDO) {
-    E.BUSQUEDA.PASO();
-    if (!E.BUSQUEDA.TERMINADA()) return;
+  if (!CORRIDA.BUSCANDO && CORRIDA.PENDIENTES.empty()) return;
+  if (!CORRIDA.ERRORUSO.empty() || CORRIDA.FINAL) return;
+  if (CORRIDA.BUSCANDO) {
+    CORRIDA.BUSQUEDA.PASO();
+    if (!CORRIDA.BUSQUEDA.TERMINADA()) return;
     TERMINARBUSQUEDA();
   }
-  if (!E.PENDIENTES.empty() && !wingraph::KeyPressed()) {
-    headless::InjectChar(E.PENDIENTES.front());
-    E.PENDIENTES.pop_front();
-    E.ULTIMATECLA = E.BARRIDO + 1;
+  if (!CORRIDA.PENDIENTES.empty() && !wingraph::KeyPressed()) {
+    headless::InjectChar(CORRIDA.PENDIENTES.front());
+    CORRIDA.PENDIENTES.pop_front();
+    CORRIDA.ULTIMATECLA = CORRIDA.BARRIDO + 1;
   }
 }
 
@@ -132,23 +132,23 @@ void PASO() {
 // that should have been the last, the run goes on until they are typed and
 // one whole sweep has run after the last of them.
 bool FINALDEGUION() {
-  const bool quedan = !E.PENDIENTES.empty() || wingraph::KeyPressed();
-  if (E.BARRIDO < E.MINIMO) return false;
+  const bool quedan = !CORRIDA.PENDIENTES.empty() || wingraph::KeyPressed();
+  if (CORRIDA.BARRIDO < CORRIDA.MINIMO) return false;
   if (quedan) {
-    E.PROLONGADO = true;
+    CORRIDA.PROLONGADO = true;
     return false;
   }
-  return !E.PROLONGADO || E.BARRIDO > E.ULTIMATECLA;
+  return !CORRIDA.PROLONGADO || CORRIDA.BARRIDO > CORRIDA.ULTIMATECLA;
 }
 
 void BARRIDOCOMPLETO() {
-  if (E.BUSCANDO && E.ERRORUSO.empty()) return;  // the search's sweeps are not counted
-  ++E.BARRIDO;
-  if (!E.ERRORUSO.empty()) return;
-  E.FINAL = FINALDEGUION();
+  if (CORRIDA.BUSCANDO && CORRIDA.ERRORUSO.empty()) return;  // the search's sweeps are not counted
+  ++CORRIDA.BARRIDO;
+  if (!CORRIDA.ERRORUSO.empty()) return;
+  CORRIDA.FINAL = FINALDEGUION();
   // The picture is saved once the sweep's measures are taken (GUARDARCUADRO).
-  if (E.FINAL && !E.OPC->PNG.empty()) E.CUADRO = headless::Snapshot();
-  ENCOLAR(E.BARRIDO + 1);
+  if (CORRIDA.FINAL && !CORRIDA.OPC->PNG.empty()) CORRIDA.CUADRO = headless::Snapshot();
+  ENCOLAR(CORRIDA.BARRIDO + 1);
 }
 
 // The last sweep's picture as it was when the sweep was complete (its traces
@@ -156,15 +156,15 @@ void BARRIDOCOMPLETO() {
 // written again as the panel's next refresh would write them: the values the
 // report prints, measured at the sweep's end, after that picture was taken.
 void GUARDARCUADRO() {
-  if (E.CUADRO.empty()) return;
-  headless::Restore(E.CUADRO);
-  E.CUADRO.clear();
+  if (CORRIDA.CUADRO.empty()) return;
+  headless::Restore(CORRIDA.CUADRO);
+  CORRIDA.CUADRO.clear();
   ucntrl::DISPLAYS.ACTUARONKEY(ucntrl::SINTECLA);
-  const std::string motivo = ESCRIBIRCONMOTIVO(E.OPC->PNG, GUARDARPNG);
-  E.PNGESCRITO = motivo.empty();
-  if (!E.PNGESCRITO) {
-    NOESCRITO(E.OPC->PNG, motivo);
-    E.FALLOARCHIVO = true;
+  const std::string motivo = ESCRIBIRCONMOTIVO(CORRIDA.OPC->PNG, GUARDARPNG);
+  CORRIDA.PNGESCRITO = motivo.empty();
+  if (!CORRIDA.PNGESCRITO) {
+    NOESCRITO(CORRIDA.OPC->PNG, motivo);
+    CORRIDA.FALLOARCHIVO = true;
   }
 }
 
@@ -174,11 +174,11 @@ void GUARDARCUADRO() {
 // they keep shrinking by the same ratio; changes that do not shrink (the
 // jitter of the adaptive step) must stay below a tenth of that.
 bool ASENTADO() {
-  const std::size_t n = E.HISTORIA.size();
+  const std::size_t n = CORRIDA.HISTORIA.size();
   if (n < 3) return false;
-  const std::vector<double>& a = E.HISTORIA[n - 3];
-  const std::vector<double>& b = E.HISTORIA[n - 2];
-  const std::vector<double>& c = E.HISTORIA[n - 1];
+  const std::vector<double>& a = CORRIDA.HISTORIA[n - 3];
+  const std::vector<double>& b = CORRIDA.HISTORIA[n - 2];
+  const std::vector<double>& c = CORRIDA.HISTORIA[n - 1];
   for (std::size_t i = 0; i < c.size(); ++i) {
     if (std::isnan(c[i]) && std::isnan(b[i])) continue;
     const auto* d = dynamic_cast<const ucntrl::TDSPLYNREAL*>(ucntrl::DISPLAYS.LISTA[i].get());
@@ -205,7 +205,7 @@ bool ASENTADO() {
 void ESCRIBIRCSV(std::ostream& csv) {
   csv << "memory,section,index,x,value\n";
   csv.precision(10);
-  for (const esqueleto::TMEMORIACIRCUITO& m : esqueleto::ACTIVO->MEMORIAS) {
+  for (const esqueleto::TMEMORIACIRCUITO& m : esqueleto::ENMARCHA->MEMORIAS) {
     const memorias::TMEMORIA& mem = **m.MEMORIA;
     for (int j = 0; j < mem.N; ++j) {
       const int k = (mem.IS_ - 1 + j) % mem.N + 1;
@@ -220,68 +220,68 @@ void ESCRIBIRCSV(std::ostream& csv) {
 }
 
 void BARRIDOMEDIDO() {
-  if (!E.ERRORUSO.empty()) {
+  if (!CORRIDA.ERRORUSO.empty()) {
     esqueleto::DETENER = true;
     return;
   }
-  if (E.BUSCANDO) {
-    if (E.BUSQUEDA.BARRIDO(DISPLAYSESTABLE())) TERMINARBUSQUEDA();
+  if (CORRIDA.BUSCANDO) {
+    if (CORRIDA.BUSQUEDA.BARRIDO(DISPLAYSESTABLE())) TERMINARBUSQUEDA();
     return;
   }
-  if (E.ASENTAR) {
+  if (CORRIDA.ASENTAR) {
     std::vector<double> valores;
     for (const auto& p : ucntrl::DISPLAYS.LISTA) {
       const auto* d = dynamic_cast<const ucntrl::TCTRLNREALINC*>(p.get());
       valores.push_back(d != nullptr ? *d->PVAR : NAN);
     }
-    E.HISTORIA.push_back(std::move(valores));
-    if (E.HISTORIA.size() > 3) E.HISTORIA.erase(E.HISTORIA.begin());
-    if (E.FINAL) {
-      E.ASENTADO = ASENTADO();
-      if (!E.ASENTADO && E.BARRIDO < argumentos::BARRIDOSMAXIMOS) E.FINAL = false;
+    CORRIDA.HISTORIA.push_back(std::move(valores));
+    if (CORRIDA.HISTORIA.size() > 3) CORRIDA.HISTORIA.erase(CORRIDA.HISTORIA.begin());
+    if (CORRIDA.FINAL) {
+      CORRIDA.ASENTADO = ASENTADO();
+      if (!CORRIDA.ASENTADO && CORRIDA.BARRIDO < argumentos::BARRIDOSMAXIMOS) CORRIDA.FINAL = false;
     }
   }
-  if (!E.FINAL) {
-    E.CUADRO.clear();  // not settled yet: a later sweep is the last
+  if (!CORRIDA.FINAL) {
+    CORRIDA.CUADRO.clear();  // not settled yet: a later sweep is the last
     return;
   }
   GUARDARCUADRO();
   const auto ahora = std::chrono::steady_clock::now();
-  TRESUMEN& r = E.RESUMEN;
-  r.BARRIDOS = E.BARRIDO;
-  r.TIEMPOSIMULADO = (E.BARRIDO + E.BUSQUEDA.BARRIDOS()) * (variable::TFINAL - variable::TINICIAL);
-  r.TIEMPOREAL = std::chrono::duration<double>(ahora - E.INICIO).count();
+  TRESUMEN& r = CORRIDA.RESUMEN;
+  r.BARRIDOS = CORRIDA.BARRIDO;
+  r.TIEMPOSIMULADO = (CORRIDA.BARRIDO + CORRIDA.BUSQUEDA.BARRIDOS()) * (variable::TFINAL - variable::TINICIAL);
+  r.TIEMPOREAL = std::chrono::duration<double>(ahora - CORRIDA.INICIO).count();
   r.FORMULACIONES = simul2::CUENTAS.FORMULACIONES;
   r.ACEPTADOS = simul2::CUENTAS.ACEPTADOS;
   r.RECHAZADOS = simul2::CUENTAS.RECHAZADOS;
   // A --vary says how its points started in its heading; a point's own note
   // only when it had to fall back.
-  const estable::TMETODO metodo = E.BUSQUEDA.METODO();
-  if (E.VARIAR == nullptr ? E.OPC->ESTABLE
+  const estable::TMETODO metodo = CORRIDA.BUSQUEDA.METODO();
+  if (CORRIDA.VARIAR == nullptr ? CORRIDA.OPC->ESTABLE
                           : metodo != estable::TMETODO::PUNTOFIJO &&
                                 metodo != estable::TMETODO::SINESTADOS) {
-    E.NOTA = E.BUSQUEDA.NOTA();
+    CORRIDA.NOTA = CORRIDA.BUSQUEDA.NOTA();
   }
-  if (E.PROLONGADO) {
-    E.NOTA += std::string(E.NOTA.empty() ? "" : "; ") + "the scripted keys did not all fit in " +
-              textos::CUENTA(E.MINIMO, "sweep", "sweeps") +
-              "; the run went on to sweep " + std::to_string(E.BARRIDO) +
+  if (CORRIDA.PROLONGADO) {
+    CORRIDA.NOTA += std::string(CORRIDA.NOTA.empty() ? "" : "; ") + "the scripted keys did not all fit in " +
+              textos::CUENTA(CORRIDA.MINIMO, "sweep", "sweeps") +
+              "; the run went on to sweep " + std::to_string(CORRIDA.BARRIDO) +
               ", one whole sweep after the last key was typed (sweep " +
-              std::to_string(E.ULTIMATECLA) + ")";
+              std::to_string(CORRIDA.ULTIMATECLA) + ")";
   }
-  if (E.ASENTAR && !E.ASENTADO) {
-    E.NOTA += std::string(E.NOTA.empty() ? "" : "; ") + "the displays had not settled after " +
-              textos::CUENTA(E.BARRIDO, "sweep", "sweeps");
+  if (CORRIDA.ASENTAR && !CORRIDA.ASENTADO) {
+    CORRIDA.NOTA += std::string(CORRIDA.NOTA.empty() ? "" : "; ") + "the displays had not settled after " +
+              textos::CUENTA(CORRIDA.BARRIDO, "sweep", "sweeps");
   }
-  if (!E.OPC->CSV.empty()) {
+  if (!CORRIDA.OPC->CSV.empty()) {
     std::ostringstream csv;
     ESCRIBIRCSV(csv);
     const std::string motivo = ESCRIBIRCONMOTIVO(
-        E.OPC->CSV, [&](const std::string& ruta) { return ESCRIBIRARCHIVO(ruta, csv.str()); });
-    E.CSVESCRITO = motivo.empty();
-    if (!E.CSVESCRITO) {
-      NOESCRITO(E.OPC->CSV, motivo);
-      E.FALLOARCHIVO = true;
+        CORRIDA.OPC->CSV, [&](const std::string& ruta) { return ESCRIBIRARCHIVO(ruta, csv.str()); });
+    CORRIDA.CSVESCRITO = motivo.empty();
+    if (!CORRIDA.CSVESCRITO) {
+      NOESCRITO(CORRIDA.OPC->CSV, motivo);
+      CORRIDA.FALLOARCHIVO = true;
     }
   }
   esqueleto::DETENER = true;
@@ -291,13 +291,13 @@ void BARRIDOMEDIDO() {
 // was asked to write and has not is said, and the exit code is 1. A --vary
 // point tells its parent instead, which names the files.
 int FINLOTE() {
-  if (E.TUBO >= 0) {
-    ESCRIBIRTODO(E.TUBO, "F\n");
+  if (CORRIDA.TUBO >= 0) {
+    ESCRIBIRTODO(CORRIDA.TUBO, "F\n");
     return 1;
   }
   std::string faltan;
-  for (const auto& [archivo, escrito] : {std::pair{E.OPC->PNG, E.PNGESCRITO},
-                                         std::pair{E.OPC->CSV, E.CSVESCRITO}}) {
+  for (const auto& [archivo, escrito] : {std::pair{CORRIDA.OPC->PNG, CORRIDA.PNGESCRITO},
+                                         std::pair{CORRIDA.OPC->CSV, CORRIDA.CSVESCRITO}}) {
     if (!archivo.empty() && !escrito) faltan += (faltan.empty() ? "" : ", ") + archivo;
   }
   if (faltan.empty()) return 0;
@@ -311,17 +311,17 @@ int FINLOTE() {
 TRESULTADO CORRER(const argumentos::OPCIONES& opciones,
                   const std::vector<argumentos::TFIJAR>& fijar,
                   const argumentos::TVARIAR* variar, const double* variado, int tubo) {
-  E = TESTADO{};
-  E.OPC = &opciones;
-  E.FIJAR = fijar;
-  E.VARIAR = variar;
-  E.VARIADO = variado;
-  E.TUBO = tubo;
-  E.ASENTAR = variar != nullptr && !opciones.BARRIDOSDADOS;
-  E.MINIMO = opciones.BARRIDOS;
-  if (E.ASENTAR) {
-    E.MINIMO = argumentos::BARRIDOSMINIMOS;
-    if (!opciones.TECLAS.empty()) E.MINIMO = std::max(E.MINIMO, opciones.TECLAS.rbegin()->first);
+  CORRIDA = TESTADO{};
+  CORRIDA.OPC = &opciones;
+  CORRIDA.FIJAR = fijar;
+  CORRIDA.VARIAR = variar;
+  CORRIDA.VARIADO = variado;
+  CORRIDA.TUBO = tubo;
+  CORRIDA.ASENTAR = variar != nullptr && !opciones.BARRIDOSDADOS;
+  CORRIDA.MINIMO = opciones.BARRIDOS;
+  if (CORRIDA.ASENTAR) {
+    CORRIDA.MINIMO = argumentos::BARRIDOSMINIMOS;
+    if (!opciones.TECLAS.empty()) CORRIDA.MINIMO = std::max(CORRIDA.MINIMO, opciones.TECLAS.rbegin()->first);
   }
   static constexpr filusr::TOBSERVADOR observador{.ANTESDEINICIO = INICIOLOTE,
                                                   .ANTESDEPESCA = PASO,
@@ -330,20 +330,20 @@ TRESULTADO CORRER(const argumentos::OPCIONES& opciones,
                                                   .FIN = FINLOTE};
   filusr::OBSERVAR(observador);
   esqueleto::DETENER = false;
-  E.BUSCANDO = opciones.ESTABLE || variar != nullptr;
+  CORRIDA.BUSCANDO = opciones.ESTABLE || variar != nullptr;
   // The key script starts with sweep 1, after the search.
-  if (!E.BUSCANDO) ENCOLAR(1);
+  if (!CORRIDA.BUSCANDO) ENCOLAR(1);
 
   // The run opens the surface itself; opening it first changes nothing but
   // lets null drawing start before the first frame is drawn.
   traxp::INICIEGR();
   wingraph::SetNullDrawing(opciones.SINDIBUJO);
 
-  E.INICIO = std::chrono::steady_clock::now();
+  CORRIDA.INICIO = std::chrono::steady_clock::now();
   circuitos::BUSCAR(opciones.CIRCUITO)->RUN();
   filusr::DEJARDEOBSERVAR(observador);
-  return {E.RESUMEN, E.ASENTADO, E.BUSQUEDA.METODO(), E.BUSQUEDA.BARRIDOS(), E.NOTA,
-          E.ERRORUSO, E.FALLOARCHIVO};
+  return {CORRIDA.RESUMEN, CORRIDA.ASENTADO, CORRIDA.BUSQUEDA.METODO(), CORRIDA.BUSQUEDA.BARRIDOS(), CORRIDA.NOTA,
+          CORRIDA.ERRORUSO, CORRIDA.FALLOARCHIVO};
 }
 
 void INFORMAR(std::ostream& salida, int circuito, const TRESULTADO& resultado) {

@@ -179,9 +179,9 @@ bool SEGUIR(const lanzador::TABLACIRCUITOS& tabla) {
 }
 
 std::string CONSULTA() {
-  if (esqueleto::ACTIVO == nullptr) return "";
+  if (esqueleto::ENMARCHA == nullptr) return "";
   char numero[8];
-  std::snprintf(numero, sizeof numero, "%02d", esqueleto::ACTIVO->NUMERO);
+  std::snprintf(numero, sizeof numero, "%02d", esqueleto::ENMARCHA->NUMERO);
   std::string q = std::string("c=") + numero + "\n";
   for (const auto& [letra, valor] : ajuste::PRESENTES()) {
     q += ajuste::MAYUSCULA(letra);

@@ -28,7 +28,7 @@ std::string CIENTIFICO(double v) {
 
 // Circuits that set T back to zero at a sweep end drop the step's overshoot:
 // their sweeps always start at time zero.
-bool TIEMPOACERO() { return esqueleto::ACTIVO != nullptr && esqueleto::ACTIVO->TIEMPOACERO; }
+bool TIEMPOACERO() { return esqueleto::ENMARCHA != nullptr && esqueleto::ENMARCHA->TIEMPOACERO; }
 
 }  // namespace
 

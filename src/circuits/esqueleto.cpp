@@ -328,7 +328,7 @@ void FINDEBARRIDO(const TCIRCUITO& c) {
   }
 }
 
-memorias::TMEMORIA& MEMORIA(int numero) { return **ACTIVO->MEMORIAS.at(numero - 1).MEMORIA; }
+memorias::TMEMORIA& MEMORIA(int numero) { return **ENMARCHA->MEMORIAS.at(numero - 1).MEMORIA; }
 
 std::string ROTULOACTUAL(int canal) {
   if (canal < 0 || canal > traxp::NCANALESMAX || MARCODE[canal] < 0) return {};
@@ -336,7 +336,7 @@ std::string ROTULOACTUAL(int canal) {
 }
 
 void INICIO() {
-  const TCIRCUITO& c = *ACTIVO;
+  const TCIRCUITO& c = *ENMARCHA;
   LLAMAR(c.ANTESDEINICIO);
 
   variable::NN = c.NN;
@@ -378,7 +378,7 @@ namespace {
 // The titles and labels INICIO writes, written again in place of
 // themselves (after a change of palette).
 void ROTULOS() {
-  const TCIRCUITO& c = *ACTIVO;
+  const TCIRCUITO& c = *ENMARCHA;
   const int activo = traxp::ACTIVO;
   for (const TCANALTIEMPO& k : c.CANALESTIEMPO) {
     traxp::ACTIVECANAL(k.CANAL);
@@ -420,8 +420,8 @@ void TRAZARFILAS() {
 }
 
 void PESCA() {
-  const TCIRCUITO& c = *ACTIVO;
-  LLAMAR(c.ANTESDEPESCA);
+  const TCIRCUITO& c = *ENMARCHA;
+  LLAMAR(c.ANTESDEFILAS);
 
   // Timing the simulation alone (null drawing): no trace is followed.
   if (wingraph::NullDrawing()) {
@@ -483,7 +483,7 @@ void FIN() {
   // At full speed the picture left on the screen is a whole sweep.
   if (ucntrl::DIFERIR(FIN)) return;
   const int codigo = filusr::AVISARFIN();
-  if (ACTIVO != nullptr && ACTIVO->ESPERAENTER) {
+  if (ENMARCHA != nullptr && ENMARCHA->ESPERAENTER) {
     // The entry's text names the Enter key: the user confirms on the console.
     // The console may lie hidden behind the full-screen window, so the panel
     // says it too. At the end of input there is nobody to wait for.
@@ -503,7 +503,7 @@ void FIN() {
 }
 
 void EJECUTAR(const TCIRCUITO& circuito) {
-  ACTIVO = &circuito;
+  ENMARCHA = &circuito;
   detenido = false;
   // Runs that come back to the launcher: what an earlier run in this process
   // changed starts again from the program's start (the panel's variables,

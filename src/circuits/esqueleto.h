@@ -227,11 +227,11 @@ struct TCIRCUITO {
 
   // Optional circuit-specific steps: run-procedure preparation after the
   // memories exist, the first step of INICIO (carrier period, filter values,
-  // initial states), and the step of PESCA that follows the oscillograph's
-  // time (carrier period and step bound, derived values).
+  // initial states), and the first step of PESCA, before the after-step
+  // rows (carrier period and step bound, derived values).
   EXTPROC PREPARACION = nullptr;
   EXTPROC ANTESDEINICIO = nullptr;
-  EXTPROC ANTESDEPESCA = nullptr;
+  EXTPROC ANTESDEFILAS = nullptr;
 
   // INICIO parameters: DTMAX0 = (TFINAL - TINICIAL) / DIVISORDTMAX0.
   int32_t NN = 0;
@@ -264,7 +264,7 @@ struct TCIRCUITO {
 };
 
 // The circuit being run (null before the first run).
-inline const TCIRCUITO* ACTIVO = nullptr;
+inline const TCIRCUITO* ENMARCHA = nullptr;
 
 // Runs a circuit: installs its hooks, creates its memories, sets up the
 // panel with its entries and calls PASEO.

@@ -23,7 +23,7 @@ void CIRT2() {
 void FUNCSR(double t) { variable::RF[1] = senotriangulo::CARGA(t, D_A); }
 
 void ANTESDEINICIO() { PER_TRI = PERIODO / P; }
-void ANTESDEPESCA() { senotriangulo::SEGUIRPORTADORA(P, PER_TRI, 100.0); }
+void ANTESDEFILAS() { senotriangulo::SEGUIRPORTADORA(P, PER_TRI, 100.0); }
 
 double PORTADORA() { return modulacion::PORTADORA(variable::T, PER_TRI); }
 double REFERENCIAAHORA() { return REFERENCIA(variable::T); }
@@ -37,7 +37,7 @@ const esqueleto::TCIRCUITO& DESCRIPCION() {
     d.CIRT2 = CIRT2;
     d.FUNCSR = FUNCSR;
     d.ANTESDEINICIO = ANTESDEINICIO;
-    d.ANTESDEPESCA = ANTESDEPESCA;
+    d.ANTESDEFILAS = ANTESDEFILAS;
     d.NN = 7;
     d.NINDEP = 1;
     d.NCICLOS = NCICLOS;

@@ -26,7 +26,7 @@ void CIRT2() {
 void FUNCSR(double) {}
 
 void ANTESDEINICIO() { PER_TRI = PERIODO / P; }
-void ANTESDEPESCA() { senotriangulo::SEGUIRPORTADORA(P, PER_TRI, 100.0); }
+void ANTESDEFILAS() { senotriangulo::SEGUIRPORTADORA(P, PER_TRI, 100.0); }
 
 const esqueleto::TCIRCUITO& DESCRIPCION() {
   using namespace esqueleto;
@@ -37,7 +37,7 @@ const esqueleto::TCIRCUITO& DESCRIPCION() {
     d.CIRT2 = CIRT2;
     d.FUNCSR = FUNCSR;
     d.ANTESDEINICIO = ANTESDEINICIO;
-    d.ANTESDEPESCA = ANTESDEPESCA;
+    d.ANTESDEFILAS = ANTESDEFILAS;
     d.NN = 9;
     d.NINDEP = 0;
     d.NCICLOS = NCICLOS;

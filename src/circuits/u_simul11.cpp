@@ -54,7 +54,7 @@ void ANTESDEINICIO() {
   for (int32_t k = 1; k <= 6; ++k) variable::X0[k] = 0.0;
 }
 
-void ANTESDEPESCA() {
+void ANTESDEFILAS() {
   FFILTRO = FRECUENCIAFILTRO(L00, C00);
   PER_TRI = PERIODO / P;
   variable::DTMAX0 = PER_TRI / 100.0;
@@ -83,7 +83,7 @@ const esqueleto::TCIRCUITO& DESCRIPCION() {
     // runner) would otherwise start from the last sweep end's copy.
     d.PREPARACION = TOMARVALORES;
     d.ANTESDEINICIO = ANTESDEINICIO;
-    d.ANTESDEPESCA = ANTESDEPESCA;
+    d.ANTESDEFILAS = ANTESDEFILAS;
     d.NN = 12;
     d.NINDEP = 0;
     d.NCICLOS = NCICLOS;

@@ -109,17 +109,17 @@ struct TECUACIONES {
   void (*EVALUAR)(double) = nullptr;  // the step's evaluation for n and nindep
   alignas(16) std::array<double, FILASMAX*(cytipos::QNX + cytipos::QNINDEP + 1)> K{};
 };
-TECUACIONES E;
+TECUACIONES ECUACIONES;
 
 void COPIEECUACIONES(int32_t n) {
-  E.VERSION = VERSIONM;
-  E.n = n;
-  E.nn = NN;
-  E.nindep = NINDEP;
+  ECUACIONES.VERSION = VERSIONM;
+  ECUACIONES.n = n;
+  ECUACIONES.nn = NN;
+  ECUACIONES.nindep = NINDEP;
   const int32_t ancho = 1 + n + NINDEP;
   const int32_t colUno = N + NX + 1;
   // Only the padding rows need the zeros; the rest is written below.
-  std::fill_n(E.K.data(), (BLOQUES(n) + BLOQUES(NN)) * BLOQUE * ancho, 0.0);
+  std::fill_n(ECUACIONES.K.data(), (BLOQUES(n) + BLOQUES(NN)) * BLOQUE * ancho, 0.0);
   // Row i (from 0) of a group starting at `base` goes to its block's
   // column-by-column place.
   auto fila = [&](double* base, int32_t i, const cytipos::TVECTFILA& f) {
@@ -129,7 +129,7 @@ void COPIEECUACIONES(int32_t n) {
     for (int32_t s = 1; s <= n; ++s) a[BLOQUE * j++] = f[N + s];
     for (int32_t l = 1; l <= NINDEP; ++l) a[BLOQUE * j++] = f[colUno + l];
   };
-  double* estados = E.K.data();
+  double* estados = ECUACIONES.K.data();
   double* nodos = estados + BLOQUES(n) * BLOQUE * ancho;
   for (int32_t i = 1; i <= n; ++i) fila(estados, i - 1, M[NN + i]);
   for (int32_t k = 1; k <= NN; ++k) fila(nodos, k - 1, M[k]);
@@ -169,14 +169,14 @@ void COPIEECUACIONES(int32_t n) {
 // negative. The arithmetic is the same either way.
 template <int NE, int NI>
 void EVALUAR(double dt) {
-  const int32_t n = NE >= 0 ? NE : E.n;
-  const int32_t nindep = NI >= 0 ? NI : E.nindep;
+  const int32_t n = NE >= 0 ? NE : ECUACIONES.n;
+  const int32_t nindep = NI >= 0 ? NI : ECUACIONES.nindep;
   // z: the states by position; the time functions are read from RF.
   std::array<double, 1 + cytipos::QNX> z;
   std::array<double, FILASMAX> r;
   z[0] = 0.0;
   for (int32_t j = 1; j <= n; ++j) z[j] = X0[INDX[j]];
-  PRODUCTOS(E.K.data(), n, n, nindep, z.data(), RF.data(), r.data());
+  PRODUCTOS(ECUACIONES.K.data(), n, n, nindep, z.data(), RF.data(), r.data());
   for (int32_t i = 1; i <= n; ++i) {
     const double x = r[i - 1] * dt + X0[INDX[i]];
     X[INDX[i]] = x;
@@ -186,7 +186,7 @@ void EVALUAR(double dt) {
   // of rows (QNN is a multiple of the block), and what lands beyond NN
   // belongs to no node.
   static_assert(cytipos::QNN % BLOQUE == 0);
-  PRODUCTOS(E.K.data() + BLOQUES(n) * BLOQUE * (1 + n + nindep), NN, n, nindep, z.data(), RF.data(), &V[1]);
+  PRODUCTOS(ECUACIONES.K.data() + BLOQUES(n) * BLOQUE * (1 + n + nindep), NN, n, nindep, z.data(), RF.data(), &V[1]);
 }
 
 // The compiled evaluations for up to MAXNE states and MAXNI time functions.
@@ -209,11 +209,11 @@ TEVALUAR EVALUACION(int32_t n, int32_t nindep) {
 void RUNC(double dt) {
   filusr::GANCHOS.FUNCSR(T);
   const int32_t n = NX - REDUNDANCIA;
-  if (E.VERSION != VERSIONM || E.n != n || E.nn != NN || E.nindep != NINDEP) {
+  if (ECUACIONES.VERSION != VERSIONM || ECUACIONES.n != n || ECUACIONES.nn != NN || ECUACIONES.nindep != NINDEP) {
     COPIEECUACIONES(n);
-    E.EVALUAR = EVALUACION(n, NINDEP);
+    ECUACIONES.EVALUAR = EVALUACION(n, NINDEP);
   }
-  E.EVALUAR(dt);
+  ECUACIONES.EVALUAR(dt);
   // The switching laws judge the step's end: a time-driven law then rejects
   // every step that crosses its instant, and the halving closes in on it.
   const double inicio = T;

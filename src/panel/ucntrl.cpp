@@ -601,8 +601,8 @@ void UCNTRLBARRIDO() {
 
 namespace {
 
-// Everything but the quiet headless step, which nothing DIFERIR puts off
-// can concern (no window).
+// The after-step poll: a pass (with the pause's passes when it pauses), and
+// with a window the pace's wait.
 void SONDEAR() {
   // A slow sweep does not hold a pause or an exit back for long.
   if (DIFERIDA != nullptr && std::chrono::steady_clock::now() - DIFERIDADESDE > ESPERAMAXIMA)
@@ -624,13 +624,6 @@ void SONDEAR() {
 
 void UCNTRLPESCA() {
   PAUSA = false;
-  // Nearly every step: no display due, no pass hook, the input unchanged
-  // since a quiet pass, and no window whose pace to keep (so nothing put
-  // off by DIFERIR either). The same as the quiet pass, without the call.
-  if (CONTADOR + 1 < TICSVISUALIZACION && !ALPASAR && NADANUEVO(wg::InputChanges()) && headless::Active()) {
-    ++CONTADOR;
-    return;
-  }
   SONDEAR();
 }
 

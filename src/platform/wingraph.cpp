@@ -209,28 +209,13 @@ bool SameAndIntact(WrittenText& old, const WrittenText& t, std::uint8_t boxColou
     return false;
   }
   if (old.box.Empty() || old.box.x1 >= surface.width || old.box.y1 >= surface.height) return false;
-  // The cells run row by row, as Index numbers them. Sixteen at a time: a
-  // label written again at every sweep end is checked in a few hundred steps.
-  using Cells = std::uint8_t __attribute__((vector_size(16)));
-  using Words = std::uint64_t __attribute__((vector_size(16)));
+  // The cells run row by row, as Index numbers them.
   const std::uint8_t* w = old.wrote.data();
   std::uint8_t* u = old.under.data();
   const int n = old.box.x1 - old.box.x0 + 1;
   for (int y = old.box.y0; y <= old.box.y1; ++y, w += n, u += n) {
     const std::uint8_t* row = surface.Row(y) + old.box.x0;
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
-      Cells r, wr, un;
-      std::memcpy(&r, row + i, sizeof r);
-      std::memcpy(&wr, w + i, sizeof wr);
-      std::memcpy(&un, u + i, sizeof un);
-      const Cells libre = reinterpret_cast<Cells>(wr == kUntouched);
-      const Words malas = reinterpret_cast<Words>(~libre & reinterpret_cast<Cells>(r != wr));
-      if ((malas[0] | malas[1]) != 0) return false;
-      un = (libre & r) | (~libre & un);
-      std::memcpy(u + i, &un, sizeof un);
-    }
-    for (; i < n; ++i) {
+    for (int i = 0; i < n; ++i) {
       if (w[i] == kUntouched)
         u[i] = row[i];
       else if (row[i] != w[i])

@@ -35,7 +35,7 @@ void BARRIDOCOMPLETO() {
 
 void BARRIDOMEDIDO() {
   if (R.BARRIDOS < objetivo) return;
-  for (const esqueleto::TMEMORIACIRCUITO& m : esqueleto::ACTIVO->MEMORIAS) {
+  for (const esqueleto::TMEMORIACIRCUITO& m : esqueleto::ENMARCHA->MEMORIAS) {
     const memorias::TMEMORIA& mem = **m.MEMORIA;
     std::vector<double> v, t;
     for (int j = 0; j < mem.N; ++j) {

@@ -80,7 +80,7 @@ struct TALTURAS {
   int BARRIDOS = 0;  // sweep ends seen
 
   void PASO() {
-    const esqueleto::TCIRCUITO& c = *esqueleto::ACTIVO;
+    const esqueleto::TCIRCUITO& c = *esqueleto::ENMARCHA;
     if (variable::T < TANTERIOR) {
       ULTIMO = ACTUAL;
       ACTUAL.clear();
@@ -132,7 +132,7 @@ TEST(Escalas, EveryCircuitsTracesStayInsideTheirFramesAtStartValues) {
     SCOPED_TRACE("circuit " + std::to_string(e.NUMERO));
     alturas = TALTURAS{};
     corrida::CORRER(e.RUN, e.NUMERO >= 10 ? 40 : 2, ANOTAR);
-    for (const esqueleto::TCANALTIEMPO& k : esqueleto::ACTIVO->CANALESTIEMPO) {
+    for (const esqueleto::TCANALTIEMPO& k : esqueleto::ENMARCHA->CANALESTIEMPO) {
       ASSERT_EQ(alturas.ACTUAL.count(k.CANAL), 1u);
       ENSUESCALA(k, alturas.ACTUAL[k.CANAL]);
     }
@@ -226,7 +226,7 @@ TEST(Escalas, AFrameFollowsAPanelChangeOnTheOneTwoFiveSteps) {
     u_simul10::R0 = r10;
     u_simul11::R00 = r11;
     const esqueleto::TCANALTIEMPO* k = nullptr;
-    for (const esqueleto::TCANALTIEMPO& t : esqueleto::ACTIVO->CANALESTIEMPO)
+    for (const esqueleto::TCANALTIEMPO& t : esqueleto::ENMARCHA->CANALESTIEMPO)
       if (t.CANAL == c.canal) k = &t;
     ASSERT_NE(k, nullptr);
 

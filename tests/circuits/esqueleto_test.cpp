@@ -32,7 +32,7 @@ int32_t P = 9;
 int preparaciones = 0;
 bool memoriasEnPreparacion = false;
 int antesDeInicio = 0;
-int antesDePesca = 0;
+int antesDeFilas = 0;
 int propios = 0;
 bool holdDuranteElBarrido = false;
 
@@ -49,7 +49,7 @@ void PREPARACION() {
   memoriasEnPreparacion = MEM1 != nullptr && MEM2 != nullptr;
 }
 void ANTESDEINICIO() { ++antesDeInicio; }
-void ANTESDEPESCA() { ++antesDePesca; }
+void ANTESDEFILAS() { ++antesDeFilas; }
 void PROPIO() {
   ++propios;
   holdDuranteElBarrido = traxp::CHANELHOLDSTATUS(2);
@@ -65,7 +65,7 @@ const esqueleto::TCIRCUITO& PRUEBA() {
     d.FUNCSR = FUNCSR;
     d.PREPARACION = PREPARACION;
     d.ANTESDEINICIO = ANTESDEINICIO;
-    d.ANTESDEPESCA = ANTESDEPESCA;
+    d.ANTESDEFILAS = ANTESDEFILAS;
     d.NN = 2;
     d.NINDEP = 0;
     d.NCICLOS = 2;
@@ -136,7 +136,7 @@ TEST(Esqueleto, TablesOfTheLaterCircuitsPlugIn) {
   EXPECT_EQ(preparaciones, 1);
   EXPECT_TRUE(memoriasEnPreparacion);  // preparation comes after the memories
   EXPECT_EQ(antesDeInicio, 2);         // the engine calls INICIO twice
-  EXPECT_EQ(antesDePesca, r.PESCAS);
+  EXPECT_EQ(antesDeFilas, r.PESCAS);
   EXPECT_EQ(propios, 3);
   EXPECT_TRUE(holdDuranteElBarrido);
   EXPECT_FALSE(traxp::CHANELHOLDSTATUS(2));

@@ -37,7 +37,7 @@ std::vector<std::vector<double>> espectros;
 double pasoMinimo = 1.0;
 void MEDIDO() {
   espectros.clear();
-  for (size_t k = 1; k <= esqueleto::ACTIVO->MEMORIAS.size(); ++k) {
+  for (size_t k = 1; k <= esqueleto::ENMARCHA->MEMORIAS.size(); ++k) {
     std::vector<double> p;
     for (int h = 0; h <= 30; ++h) {
       p.push_back(esqueleto::MEMORIA(static_cast<int>(k)).POTENCIAARMONICA(h));

@@ -81,7 +81,7 @@ void PASOTECLEO() {
 // strip left of the trace area equals the same strip cleaned and the
 // label written there afresh.
 void ROTULOSDEESCALA(int circuito) {
-  for (const esqueleto::TCANALESPECTRO& k : esqueleto::ACTIVO->CANALESESPECTRO) {
+  for (const esqueleto::TCANALESPECTRO& k : esqueleto::ENMARCHA->CANALESESPECTRO) {
     const traxp::CUADRO& c = traxp::CANAL[k.CANAL];
     std::string rotulo;
     for (const wg::TextOnScreen& t : wg::TextsOnScreen())

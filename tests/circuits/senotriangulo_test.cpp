@@ -262,7 +262,7 @@ TRAZOS trazos;
 
 void MIRARTRAZOS() {
   ideal::TECLEAR();
-  for (const esqueleto::TSENAL& s : esqueleto::ACTIVO->SENALES) {
+  for (const esqueleto::TSENAL& s : esqueleto::ENMARCHA->SENALES) {
     if (s.CANAL < 5) continue;
     const double y = s.ESCALA * s.VALOR() + s.DESPLAZAMIENTO;
     trazos.MIN[s.CANAL] = std::min(trazos.MIN[s.CANAL], y);
