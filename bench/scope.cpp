@@ -17,8 +17,8 @@ void BM_TRAZO(benchmark::State& state) {
     traxp::INICIEGR();
     traxp::GRIDX = 10;
     traxp::GRIDY = 10;
-    variable::TINICIAL = 0.0;
-    variable::TFINAL = 0.02;
+    traxp::XINICIAL = 0.0;
+    traxp::XFINAL = 0.02;
     traxp::SUBPLOT(2, 2);
     traxp::DEFINAY(0, -200.0, 40.0);
     traxp::DESLIGUE(0);

@@ -350,6 +350,8 @@ void INICIO() {
   traxp::INICIEGR();
   traxp::GRIDX = 10;
   traxp::GRIDY = 10;
+  traxp::XINICIAL = variable::TINICIAL;
+  traxp::XFINAL = variable::TFINAL;
   traxp::SUBPLOT(2, 2);
 
   // Every run, and every sweep 1, starts on the table's scales.

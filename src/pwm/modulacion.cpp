@@ -7,7 +7,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "numeric/bits.h"
 #include "pwm/libdig01.h"
 
 namespace modulacion {
@@ -15,13 +14,6 @@ namespace modulacion {
 namespace {
 
 double ARGUMENTO(double x, double periodo) { return (2.0 * std::numbers::pi * x) / periodo; }
-
-// The sines asked for last: three-phase circuits ask for three phases at a
-// time, and every instant is asked for again by retried steps, the
-// switch-state iteration and the after-step trace.
-// Earns under 3 % on every circuit: 05 1.1 % with drawing, none without;
-// 04 and 10 with drawing run about 3 % fewer instructions without it.
-bits::TRECIENTES<4> recientes;
 
 // The sines worked out last, as anchors: a sine moves by at most the
 // distance between two arguments, so a carrier farther from the anchor's
@@ -91,18 +83,15 @@ bool ANCLAS(double argumento, double k, double alcance, double portadora, TPAR& 
   return false;
 }
 
-double SENODE(double x, double periodo) { return std::sin(ARGUMENTO(x, periodo)); }
+double SENO(double x, double periodo) { return std::sin(ARGUMENTO(x, periodo)); }
 
-double SENO(double x, double periodo) { return recientes(x, periodo, SENODE); }
 
 // The comparisons with the sine worked out, for the rare evaluation the
 // anchors cannot decide or one whose argument is not a number: the sine is
-// kept as an anchor and left for the reference's trace, which asks for the
-// same instant. Out of line, so the common way through DEBAJOSENO saves no
-// registers.
-[[gnu::noinline]] TPAR CONSENO(double x, double periodo, double k, double portadora, double argumento) {
+// kept as an anchor. Out of line, so the common way through DEBAJOSENO saves
+// no registers.
+[[gnu::noinline]] TPAR CONSENO(double k, double portadora, double argumento) {
   const double seno = std::sin(argumento);
-  recientes.GUARDAR(x, periodo, seno);
   if (std::isfinite(argumento)) SUCEDE(ANCLAR(argumento, seno));
   return {seno * -k < portadora, seno * k < portadora};
 }
@@ -131,7 +120,7 @@ TPAR DEBAJOSENO(double x, double periodo, double k, double per_tri) {
     TPAR par;
     if (ANCLAS(argumento, k, alcance, portadora, par)) return par;
   }
-  return CONSENO(x, periodo, k, portadora, argumento);
+  return CONSENO(k, portadora, argumento);
 }
 
 }  // namespace modulacion

@@ -93,6 +93,8 @@ void INITIALIZE() {
     registrarSalida();
     COLORDEFTRAZO = AZUL;
     paleta::FIJAR(paleta::ACTUAL());
+    XINICIAL = 0.0;
+    XFINAL = 100.0;
     INICIECANALES();
 }
 
@@ -134,8 +136,7 @@ void SUBPLOT(int KX, int KY) {
             if (!valido(n)) return;
             ACTIVECANAL(n);
             ++n;
-            if (!definaCanal(KX, K, KY, J, variable::TINICIAL,
-                             (variable::TFINAL - variable::TINICIAL) / GRIDX, 0.0, 1.0,
+            if (!definaCanal(KX, K, KY, J, XINICIAL, (XFINAL - XINICIAL) / GRIDX, 0.0, 1.0,
                              static_cast<uint16_t>(COLORDEFTRAZO)))
                 continue;
             BORRECANAL(ACTIVO, COLORDEFFONDO);

@@ -68,6 +68,10 @@ inline int32_t COLORAUXILIAR = AZUL;  // border, grid and zero markers
 inline int32_t COLORROTULOS = AZUL;   // titles and labels, on the frame around the channels
 inline int32_t COLORDEFFONDO = GRISCLARO;
 inline int32_t COLORDEFTRAZO = AZUL;
+// The x axis SUBPLOT gives its frames: XINICIAL at the left edge, XFINAL at
+// the right one (the circuits set them to the sweep's start and end).
+inline double XINICIAL = 0.0;
+inline double XFINAL = 100.0;
 // A live trace gathers its points column by column (trazos); off, every
 // point draws its segment at once: the reference for pictures. Read when a
 // trace starts a column.
@@ -86,8 +90,6 @@ void INICIECANALES();
 
 // Frames. Channel numbers outside 0..NCANALESMAX and scales of zero span are
 // rejected: nothing is drawn and nothing changes.
-// SUBPLOT's frames run over the simulation's time, variable::TINICIAL to
-// variable::TFINAL.
 void SUBPLOT(int KX, int KY);
 void DEFINACANAL(int DH, int PH, int DV, int PV, double X0, double DX, double Y0, double DY,
                  uint16_t TINTA);

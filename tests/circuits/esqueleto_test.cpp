@@ -195,8 +195,8 @@ TEST(Esqueleto, SweepEndClearingsLeaveTheScreenOfEveryBlockDrawn) {
     wingraph::ClearDevice();
     traxp::GRIDX = 10;
     traxp::GRIDY = 10;
-    variable::TINICIAL = 0.0;
-    variable::TFINAL = 1.0;
+    traxp::XINICIAL = 0.0;
+    traxp::XFINAL = 1.0;
     traxp::SUBPLOT(2, 2);
     traxp::DEFINAY(0, y0, 1.0);
     traxp::SUPERPONGA(4, 0);

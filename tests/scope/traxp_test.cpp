@@ -67,8 +67,6 @@ protected:
         GRIDY = 10;
         QUITA = 12;
         variable::T = 0.0;
-        variable::TINICIAL = 0.0;
-        variable::TFINAL = 100.0;
         wingraph::SetViewPort(0, 0, wingraph::GetMaxX(), wingraph::GetMaxY(), false);
         wingraph::SetLineStyle(wingraph::SolidLn, 0xFFFF, wingraph::NormWidth);
         wingraph::SetBkColor(NEGRO);
@@ -88,8 +86,8 @@ protected:
 };
 
 TEST_F(Traxp, SubplotDosPorDosDaLasAreasDelEjemplo) {
-    variable::TINICIAL = 0.0;
-    variable::TFINAL = 0.02;
+    XINICIAL = 0.0;
+    XFINAL = 0.02;
     CANAL[1].INICIALIZADO = true;
     CANAL[2].HOLDSTATUS = true;
     SUBPLOT(2, 2);
