@@ -414,6 +414,18 @@ void detail::TraceColumnGeneral(TraceArea& a, int color, int x, int yLow, int yH
     a.cy0 = std::max(a.vy1, 0);
     a.cx1 = std::min(a.vx2, surface.width - 1);
     a.cy1 = std::min(a.vy2, surface.height - 1);
+    // The same in offsets from the area's corner, for the inline way, when
+    // that corner is a pixel of the surface; otherwise none (rx0 > rx1), so
+    // the area's columns keep coming here.
+    a.rx0 = a.cx0 - a.vx1;
+    a.ry0 = a.cy0 - a.vy1;
+    a.rx1 = a.cx1 - a.vx1;
+    a.ry1 = a.cy1 - a.vy1;
+    a.corner = nullptr;
+    if (a.cx0 == a.vx1 && a.cy0 == a.vy1 && a.cx0 <= a.cx1 && a.cy0 <= a.cy1)
+      a.corner = surface.pixels.data() + (static_cast<std::ptrdiff_t>(a.vy1) * surface.width + a.vx1);
+    else
+      a.rx0 = 1, a.rx1 = 0;
     a.generation = surface.generation;
   }
   const Rect clip{a.cx0, a.cy0, a.cx1, a.cy1};
