@@ -366,37 +366,6 @@ void Line(int x1, int y1, int x2, int y2) {
                    st.line.thickness);
 }
 
-namespace {
-
-struct ViewPortLine {
-  int vx1, vy1, vx2, vy2;  // the viewport, as for LineInViewPort
-  int x1, y1, x2, y2;      // the line, relative to it
-  int color;
-};
-
-// The caller holds surface.lock and has checked the viewport.
-void LineInViewPortLocked(const ViewPortLine& l) {
-  // The clip SetViewPort would set: the rectangle within the surface.
-  const Rect clip{std::max(l.vx1, 0), std::max(l.vy1, 0), std::min(l.vx2, surface.width - 1),
-                  std::min(l.vy2, surface.height - 1)};
-  detail::DrawLine(clip, static_cast<std::int64_t>(l.vx1) + l.x1,
-                   static_cast<std::int64_t>(l.vy1) + l.y1, static_cast<std::int64_t>(l.vx1) + l.x2,
-                   static_cast<std::int64_t>(l.vy1) + l.y2, Colour(l.color & 15), st.pen,
-                   st.line.thickness);
-}
-
-}  // namespace
-
-void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, int y2) {
-  if (vx1 > vx2 || vy1 > vy2) {
-    result = grError;
-    return;
-  }
-  if (nullDrawing.load(std::memory_order_relaxed)) return;
-  const auto guard = detail::Lock();
-  LineInViewPortLocked(ViewPortLine{vx1, vy1, vx2, vy2, x1, y1, x2, y2, detail::colour});
-}
-
 // ---- live traces ------------------------------------------------------------------
 
 void detail::TraceColumnGeneral(TraceArea& a, int color, int x, int yLow, int yHigh, int yFrom,

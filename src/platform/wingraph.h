@@ -163,11 +163,6 @@ void GetTextSettings(TextSettingsType& settings);
 // Coordinates may lie anywhere in the int range: what falls outside the
 // surface (or outside a clipping viewport) is not drawn.
 void Line(int x1, int y1, int x2, int y2);
-// The line that SetViewPort(vx1, vy1, vx2, vy2, true) followed by Line would
-// draw, with the present viewport left as it is: for live traces, which draw
-// one short segment into their own area after every simulation step. With
-// vx1 > vx2 or vy1 > vy2 nothing is drawn and GraphResult reports grError.
-void LineInViewPort(int vx1, int vy1, int vx2, int vy2, int x1, int y1, int x2, int y2);
 // The one way a live trace reaches the surface: one finished pixel column
 // of it, under one hold of the drawing lock. In the trace's area (vx1, vy1)
 // to (vx2, vy2), which clips as SetViewPort's would, and relative to its

@@ -104,9 +104,7 @@ TEST_F(SurfaceTest, InvertedViewportChangesNothing) {
 }
 
 // A clipped line shows exactly the pixels of the unclipped line that lie in
-// the clipping rectangle, whether the rectangle is the viewport or only
-// named for the one line (LineInViewPort, which leaves the viewport alone).
-// Lines wholly inside and lines that cross the edges are drawn by different
+// the clipping viewport. Lines wholly inside and lines that cross the edges are drawn by different
 // walks; both must agree.
 TEST_F(SurfaceTest, ClippedLineKeepsThePixelsOfTheWholeLine) {
   struct Case {
@@ -128,25 +126,7 @@ TEST_F(SurfaceTest, ClippedLineKeepsThePixelsOfTheWholeLine) {
     SetViewPort(40, 30, 120, 100, true);
     Line(c.x1 - 40, c.y1 - 30, c.x2 - 40, c.y2 - 30);
     EXPECT_EQ(Ink(), expected);
-
-    ClearDevice();
-    SetViewPort(5, 6, 300, 200, false);
-    LineInViewPort(40, 30, 120, 100, c.x1 - 40, c.y1 - 30, c.x2 - 40, c.y2 - 30);
-    EXPECT_EQ(Ink(), expected);
-    ViewPortType vp;
-    GetViewSettings(vp);
-    EXPECT_EQ(vp.x1, 5);
-    EXPECT_EQ(vp.y1, 6);
-    EXPECT_EQ(vp.x2, 300);
-    EXPECT_EQ(vp.y2, 200);
-    EXPECT_FALSE(vp.clip);
   }
-  // A rectangle with no inside draws nothing and is reported.
-  ClearDevice();
-  GraphResult();
-  LineInViewPort(80, 30, 70, 100, 0, 0, 50, 50);
-  EXPECT_EQ(GraphResult(), grError);
-  EXPECT_TRUE(Ink().empty());
 }
 
 TEST_F(SurfaceTest, CoordinatesBeyondSixteenBitsAreClippedNotWritten) {
