@@ -130,7 +130,7 @@ std::string USO() {
   return "usage: korvel-batch CIRCUIT [--sweeps N] [--keys SCRIPT] [--set KEY=VALUE]...\n"
          "                    [--vary KEY=FROM:TO:STEP] [--steady] [--png FILE] [--csv FILE]\n"
          "                    [--no-draw] [--paleta proyector|propia] [--lang es|en]\n"
-         "                    [--profile]\n"
+         "                    [--profile] [--method euler|exact]\n"
          "       korvel-batch --help\n"
          "  CIRCUIT        1, 2, 4..11 (also 01 or Sim01)\n"
          "  --sweeps N     sweeps to run, N >= 1 (default 3; with --vary: 1 from the\n"
@@ -154,6 +154,9 @@ std::string USO() {
          "  --profile      after the report, the share of the run's CPU time spent in\n"
          "                 each stage (step evaluation, switching laws, memories,\n"
          "                 traces, sweep end, other), from CPU-time samples\n"
+         "  --method M     how the states advance: euler (default; forward Euler at\n"
+         "                 its stable step, as a textbook integrator) or exact (the\n"
+         "                 formulated equations' own solution over every step)\n"
          "  --help, -h     this text\n";
 }
 
@@ -166,7 +169,8 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
   for (std::size_t i = 0; i < argumentos.size(); ++i) {
     const std::string& a = argumentos[i];
     const bool conValor = a == "--sweeps" || a == "--keys" || a == "--png" || a == "--csv" ||
-                          a == "--set" || a == "--vary" || a == "--paleta" || a == "--lang";
+                          a == "--set" || a == "--vary" || a == "--paleta" || a == "--lang" ||
+                          a == "--method";
     if (conValor && i + 1 >= argumentos.size()) {
       error = a + " needs a value";
       return false;
@@ -235,6 +239,13 @@ bool ANALIZAR(const std::vector<std::string>& argumentos, OPCIONES& o, std::stri
       o.ESTABLE = true;
     } else if (a == "--profile") {
       o.PERFIL = true;
+    } else if (a == "--method") {
+      const std::string& m = argumentos[++i];
+      if (m != "euler" && m != "exact") {
+        error = "--method takes euler or exact, not '" + m + "'";
+        return false;
+      }
+      o.EXACTO = m == "exact";
     } else if (a == "--help" || a == "-h") {
       o = OPCIONES{};
       o.AYUDA = true;

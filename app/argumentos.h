@@ -51,6 +51,9 @@ struct OPCIONES {
   // --profile: after the report, the share of the run's CPU time each stage
   // took (perfil).
   bool PERFIL = false;
+  // --method exact: the states stepped exactly (simul2::TMETODO::EXACTO);
+  // otherwise forward Euler.
+  bool EXACTO = false;
   bool AYUDA = false;  // --help or -h: the usage, nothing else
 };
 

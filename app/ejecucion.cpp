@@ -254,6 +254,8 @@ void BARRIDOMEDIDO() {
   r.FORMULACIONES = simul2::CUENTAS.FORMULACIONES;
   r.ACEPTADOS = simul2::CUENTAS.ACEPTADOS;
   r.RECHAZADOS = simul2::CUENTAS.RECHAZADOS;
+  r.ACIERTOS = simul2::CUENTAS.ACIERTOS;
+  r.FALLOS = simul2::CUENTAS.FALLOS;
   // A --vary says how its points started in its heading; a point's own note
   // only when it had to fall back.
   const estable::TMETODO metodo = CORRIDA.BUSQUEDA.METODO();
@@ -338,6 +340,7 @@ TRESULTADO CORRER(const argumentos::OPCIONES& opciones,
   // lets null drawing start before the first frame is drawn.
   traxp::INICIEGR();
   wingraph::SetNullDrawing(opciones.SINDIBUJO);
+  simul2::METODO = opciones.EXACTO ? simul2::TMETODO::EXACTO : simul2::TMETODO::EULER;
 
   CORRIDA.INICIO = std::chrono::steady_clock::now();
   circuitos::BUSCAR(opciones.CIRCUITO)->RUN();
@@ -365,6 +368,11 @@ void INFORMAR(std::ostream& salida, int circuito, const TRESULTADO& resultado) {
                 r.TIEMPOSIMULADO, r.TIEMPOREAL, razon, static_cast<long long>(r.ACEPTADOS),
                 static_cast<long long>(r.RECHAZADOS), static_cast<long long>(r.FORMULACIONES));
   salida << linea;
+  if (simul2::METODO == simul2::TMETODO::EXACTO) {
+    std::snprintf(linea, sizeof linea, "method: exact\nexact steps found: %lld\nexact steps worked out: %lld\n",
+                  static_cast<long long>(r.ACIERTOS), static_cast<long long>(r.FALLOS));
+    salida << linea;
+  }
   if (!resultado.NOTA.empty()) salida << "note: " << resultado.NOTA << "\n";
 }
 

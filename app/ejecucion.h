@@ -22,6 +22,9 @@ struct TRESUMEN {
   int64_t ACEPTADOS = 0;
   int64_t RECHAZADOS = 0;
   int64_t FORMULACIONES = 0;
+  // The exact method's discretised steps found in its cache and worked out.
+  int64_t ACIERTOS = 0;
+  int64_t FALLOS = 0;
 };
 
 // What a run left besides the panel (whose parameters and displays stay as

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,8 @@
 #include "engine/filusr.h"
 #include "engine/horrores.h"
 #include "engine/variable.h"
+#include "numeric/autovalores.h"
+#include "numeric/exponencial.h"
 
 namespace simul2 {
 
@@ -107,7 +110,13 @@ struct TECUACIONES {
   uint64_t VERSION = ~uint64_t{0};
   int32_t n = -1, nn = -1, nindep = -1;
   void (*EVALUAR)(double) = nullptr;  // the step's evaluation for n and nindep
+  TMETODO METODO = TMETODO::EULER;    // and the method, which a run changes only at its start
   alignas(16) std::array<double, FILASMAX*(cytipos::QNX + cytipos::QNINDEP + 1)> K{};
+  // For the exact method, the state rows as x' = A x + B u with the inputs
+  // u = (1, RF[1..nindep]): row i is A's row i (n entries by position) then
+  // B's (1 + nindep), and a hash of them.
+  std::vector<double> AB;
+  uint64_t HASH = 0;
 };
 TECUACIONES ECUACIONES;
 
@@ -133,6 +142,21 @@ void COPIEECUACIONES(int32_t n) {
   double* nodos = estados + BLOQUES(n) * BLOQUE * ancho;
   for (int32_t i = 1; i <= n; ++i) fila(estados, i - 1, M[NN + i]);
   for (int32_t k = 1; k <= NN; ++k) fila(nodos, k - 1, M[k]);
+  ECUACIONES.AB.clear();
+  if (METODO != TMETODO::EXACTO) return;
+  for (int32_t i = 1; i <= n; ++i) {
+    for (int32_t s = 1; s <= n; ++s) ECUACIONES.AB.push_back(M[NN + i][N + s]);
+    ECUACIONES.AB.push_back(M[NN + i][colUno]);
+    for (int32_t l = 1; l <= NINDEP; ++l) ECUACIONES.AB.push_back(M[NN + i][colUno + l]);
+  }
+  // FNV-1a over the coefficients' bits: equal equations, equal hash.
+  uint64_t h = 1469598103934665603ull;
+  for (double v : ECUACIONES.AB) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    h = (h ^ b) * 1099511628211ull;
+  }
+  ECUACIONES.HASH = h;
 }
 
 // r[i] := row i of k applied to the states z[1..n] and then the time
@@ -204,6 +228,121 @@ TEVALUAR EVALUACION(int32_t n, int32_t nindep) {
   return EVALUAR<-1, -1>;
 }
 
+// ---- the exact method ---------------------------------------------------------
+
+// Discretised steps by equations and step length. A sweep's pattern of
+// switch states and steps repeats every sweep, so nearly every step finds
+// its entry; the last one found is tried first.
+struct TPASOEXACTO {
+  uint64_t HASH = 0;
+  std::vector<double> AB;
+  double DT = 0.0;
+  uint64_t USO = 0;
+  exponencial::TDISCRETO D;
+};
+std::vector<TPASOEXACTO> PASOSEXACTOS;
+uint64_t RELOJEXACTO = 0;
+int ULTIMOEXACTO = -1;
+uint64_t VERSIONULTIMO = ~uint64_t{0};
+
+const exponencial::TDISCRETO& DISCRETO(double dt) {
+  const int32_t n = ECUACIONES.n, m = 1 + ECUACIONES.nindep;
+  if (ULTIMOEXACTO >= 0 && VERSIONULTIMO == ECUACIONES.VERSION && PASOSEXACTOS[ULTIMOEXACTO].DT == dt) {
+    ++CUENTAS.ACIERTOS;
+    return PASOSEXACTOS[ULTIMOEXACTO].D;
+  }
+  int libre = -1;
+  for (int i = 0; i < static_cast<int>(PASOSEXACTOS.size()); ++i) {
+    TPASOEXACTO& p = PASOSEXACTOS[i];
+    if (p.DT == dt && p.HASH == ECUACIONES.HASH && p.AB == ECUACIONES.AB) {
+      ++CUENTAS.ACIERTOS;
+      p.USO = ++RELOJEXACTO;
+      ULTIMOEXACTO = i;
+      VERSIONULTIMO = ECUACIONES.VERSION;
+      return p.D;
+    }
+    if (libre < 0 || p.USO < PASOSEXACTOS[libre].USO) libre = i;
+  }
+  ++CUENTAS.FALLOS;
+  if (static_cast<int>(PASOSEXACTOS.size()) < CACHEEXACTO) {
+    PASOSEXACTOS.emplace_back();
+    libre = static_cast<int>(PASOSEXACTOS.size()) - 1;
+  }
+  TPASOEXACTO& p = PASOSEXACTOS[libre];
+  p.HASH = ECUACIONES.HASH;
+  p.AB = ECUACIONES.AB;
+  p.DT = dt;
+  p.USO = ++RELOJEXACTO;
+  // A and B side by side in AB: split them for the discretisation.
+  std::vector<double> a(static_cast<size_t>(n) * n), b(static_cast<size_t>(n) * m);
+  for (int32_t i = 0; i < n; ++i) {
+    std::copy_n(&ECUACIONES.AB[static_cast<size_t>(i) * (n + m)], n, &a[static_cast<size_t>(i) * n]);
+    std::copy_n(&ECUACIONES.AB[static_cast<size_t>(i) * (n + m) + n], m, &b[static_cast<size_t>(i) * m]);
+  }
+  if (!exponencial::DISCRETIZAR(n, m, a.data(), b.data(), dt, p.D)) {
+    p.HASH = 0;
+    p.AB.clear();
+    horrores::ERROR(MENSAJEEXPONENCIAL);
+  }
+  ULTIMOEXACTO = libre;
+  VERSIONULTIMO = ECUACIONES.VERSION;
+  return p.D;
+}
+
+// The exact step: the states by x(t + dt) = PHI x + GAMMA0 u0 + GAMMA1 (u1 -
+// u0), u0 and u1 the inputs at the step's start and end (the time functions
+// ramped between them), then the node voltages from the new states and the
+// time functions at the step's end.
+void EXACTO(double dt) {
+  const int32_t n = ECUACIONES.n, nindep = ECUACIONES.nindep, m = 1 + nindep;
+  std::array<double, 1 + cytipos::QNX> z;
+  std::array<double, 1 + cytipos::QNINDEP> u0, du;
+  z[0] = 0.0;
+  for (int32_t j = 1; j <= n; ++j) z[j] = X0[INDX[j]];
+  u0[0] = 1.0;
+  for (int32_t l = 1; l <= nindep; ++l) u0[l] = RF[l];
+  if (nindep > 0) filusr::GANCHOS.FUNCSR(T + dt);
+  du[0] = 0.0;
+  for (int32_t l = 1; l <= nindep; ++l) du[l] = RF[l] - u0[l];
+  if (n > 0) {
+    const exponencial::TDISCRETO& d = DISCRETO(dt);
+    std::array<double, cytipos::QNX> x;
+    for (int32_t i = 0; i < n; ++i) {
+      double s = 0.0;
+      for (int32_t j = 0; j < n; ++j) s += d.PHI[static_cast<size_t>(i) * n + j] * z[j + 1];
+      for (int32_t l = 0; l < m; ++l) {
+        s += d.GAMMA0[static_cast<size_t>(i) * m + l] * u0[l];
+        s += d.GAMMA1[static_cast<size_t>(i) * m + l] * du[l];
+      }
+      x[i] = s;
+    }
+    for (int32_t i = 1; i <= n; ++i) {
+      X[INDX[i]] = x[i - 1];
+      z[i] = x[i - 1];
+    }
+  }
+  PRODUCTOS(ECUACIONES.K.data() + BLOQUES(n) * BLOQUE * (1 + n + nindep), NN, n, nindep, z.data(), RF.data(), &V[1]);
+}
+
+// The exact method's step bound: the circuit's, and at most a sixteenth of
+// the period of the fastest oscillating mode of the formulated equations,
+// so that a ringing network's trace keeps its shape.
+void LIMITEEXACTO(double& tmax) {
+  const int32_t n = NX - REDUNDANCIA;
+  if (n > 0 && n <= autovalores::MAXN) {
+    autovalores::TMATRIZ a{};
+    for (int32_t k = 1; k <= n; ++k)
+      for (int32_t j = 1; j <= n; ++j) a[(k - 1) * autovalores::MAXN + j - 1] = M[NN + k][N + j];
+    std::array<double, autovalores::MAXN> re{}, im{};
+    if (autovalores::AUTOVALORES(n, a, re.data(), im.data())) {
+      double w = 0.0;
+      for (int32_t k = 0; k < n; ++k) w = std::max(w, std::fabs(im[k]));
+      if (w > 0.0) tmax = std::min(tmax, 2.0 * 3.141592653589793 / (16.0 * w));
+    }
+  }
+  DTMIN = tmax / TMAXTMIN;
+}
+
 }  // namespace
 
 void RUNC(double dt) {
@@ -211,7 +350,7 @@ void RUNC(double dt) {
   const int32_t n = NX - REDUNDANCIA;
   if (ECUACIONES.VERSION != VERSIONM || ECUACIONES.n != n || ECUACIONES.nn != NN || ECUACIONES.nindep != NINDEP) {
     COPIEECUACIONES(n);
-    ECUACIONES.EVALUAR = EVALUACION(n, NINDEP);
+    ECUACIONES.EVALUAR = METODO == TMETODO::EXACTO ? EXACTO : EVALUACION(n, NINDEP);
   }
   ECUACIONES.EVALUAR(dt);
   // The switching laws judge the step's end: a time-driven law then rejects
@@ -245,7 +384,10 @@ void BEE() {
   if constexpr (AUTOTRACE) TRACE('*');
   VerifiqueLimites();
   DTMAX = DTMAX0;
-  fijapaso::PASOESTABLE(DTMAX);
+  if (METODO == TMETODO::EXACTO)
+    LIMITEEXACTO(DTMAX);
+  else
+    fijapaso::PASOESTABLE(DTMAX);
   DT = DTMAX;
 }
 
@@ -293,6 +435,11 @@ void PASEO() {
     DX0[k] = false;
   }
   CUENTAS = TCUENTAS{};
+  if (ECUACIONES.METODO != METODO) {
+    // Another method: the equations' evaluation is chosen again.
+    ECUACIONES.METODO = METODO;
+    ECUACIONES.VERSION = ~uint64_t{0};
+  }
   filusr::INICIAR();
   T = TINICIAL;
   FormaEc::DIMENCIONE();

@@ -47,8 +47,31 @@ struct TCUENTAS {
   int64_t ACEPTADOS = 0;
   int64_t RECHAZADOS = 0;
   int64_t FORMULACIONES = 0;
+  // The exact method's discretised steps: found in its cache, and worked out.
+  int64_t ACIERTOS = 0;
+  int64_t FALLOS = 0;
 };
 inline TCUENTAS CUENTAS;
+
+// How a step advances the states within a switch state.
+//   EULER   the forward Euler rule at the largest stable step, halved until
+//           a switching instant is passed: what a textbook integrator does.
+//   EXACTO  the exact solution of the formulated linear equations over the
+//           step, with the time functions ramped from the step's start to
+//           its end (exact where they are piecewise linear); no stability
+//           bound, and steps of at most a sixteenth of the period of the
+//           fastest oscillating mode. Switching instants are still found by
+//           halving.
+enum class TMETODO { EULER, EXACTO };
+inline TMETODO METODO = TMETODO::EULER;
+// The exact method keeps at most this many discretised steps (switch states
+// and step lengths), the least recently used going first.
+inline constexpr int CACHEEXACTO = 64;
+// Reported when the exact step of a formulation cannot be worked out: its
+// exponential overflows (a network that grows without bound) or an entry
+// is not finite.
+inline constexpr const char* MENSAJEEXPONENCIAL =
+    "simul2.PASEO: la red formulada no tiene paso exacto finito (crece sin limite)";
 
 // Runs the installed circuit from TINICIAL. Returns only when a normally
 // accepted step leaves T > TFINAL.

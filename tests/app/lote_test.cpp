@@ -23,7 +23,7 @@ TEST(OpcionesLote, EveryOptionTogether) {
   argumentos::OPCIONES o;
   std::string error;
   ASSERT_TRUE(argumentos::ANALIZAR({"Sim02", "--sweeps", "5", "--keys", "2:FFF,4:m,2:x", "--csv", "a.csv",
-                              "--png", "b.png", "--paleta", "Proyector", "--profile"},
+                              "--png", "b.png", "--paleta", "Proyector", "--profile", "--method", "exact"},
                              o, error))
       << error;
   EXPECT_EQ(o.CIRCUITO, 2);
@@ -36,6 +36,7 @@ TEST(OpcionesLote, EveryOptionTogether) {
   EXPECT_EQ(o.PALETA, "Proyector");
   EXPECT_FALSE(o.SINDIBUJO);
   EXPECT_TRUE(o.PERFIL);
+  EXPECT_TRUE(o.EXACTO);
 }
 
 TEST(OpcionesLote, DefaultsAndCircuitSpellings) {
@@ -49,6 +50,7 @@ TEST(OpcionesLote, DefaultsAndCircuitSpellings) {
     EXPECT_TRUE(o.PNG.empty());
     EXPECT_TRUE(o.CSV.empty());
     EXPECT_FALSE(o.PERFIL);
+    EXPECT_FALSE(o.EXACTO);
   }
 }
 
@@ -97,6 +99,8 @@ TEST(OpcionesLote, MalformedOptionsAreRejectedWithAReason) {
       {{"1", "--vary", "f=0:2:1", "--keys", "201:F"}, "sweep 201 of at most 200"},
       {{"1", "--vary", "f=0:2:1", "--sweeps", "2", "--keys", "3:F"}, "sweep 3 of only 2"},
       {{"1", "--profile", "--vary", "f=0:2:1"}, "--profile cannot go with --vary"},
+      {{"1", "--method"}, "needs a value"},
+      {{"1", "--method", "Exact"}, "--method takes euler or exact, not 'Exact'"},
   };
   for (const auto& c : casos) {
     argumentos::OPCIONES o;

@@ -16,6 +16,7 @@
 #include "corrida.h"
 #include "verdad_filtros.h"
 #include "engine/filusr.h"
+#include "engine/simul2.h"
 #include "engine/variable.h"
 #include "platform/headless.h"
 #include "platform/wingraph.h"
@@ -202,7 +203,8 @@ void CompararEspectros(const std::vector<double>& simulado, const std::vector<do
   }
 }
 
-void SteadyState10(int barridos, const std::string& teclas) {
+// `holgura` scales the bounds on the waveforms' errors.
+void SteadyState10(int barridos, const std::string& teclas, double holgura = 1.0) {
   const corrida::TRESULTADO r = Correr(u_simul10::RUN_SIMUL10, barridos, teclas);
   ASSERT_EQ(r.VENTANAS.size(), 2u);
   ASSERT_EQ(r.VENTANAS[1].size(), 512u);
@@ -216,9 +218,9 @@ void SteadyState10(int barridos, const std::string& teclas) {
   const Comparacion pierna = Comparar(r.VENTANAS[0], r.TIEMPOS[0], v4, v.f, true);
   const double pico = Pico(Muestras(r.TIEMPOS[1], v7, v.f));
   EXPECT_GT(pico, 20.0);
-  EXPECT_LT(carga.error, 0.01 * pico) << "load voltage, peak " << pico;
+  EXPECT_LT(carga.error, 0.01 * holgura * pico) << "load voltage, peak " << pico;
   EXPECT_GT(pierna.comparadas, 400);
-  EXPECT_LT(pierna.error, 0.05) << "leg voltage";
+  EXPECT_LT(pierna.error, 0.05 * holgura) << "leg voltage";
   const std::vector<double> p1 = Armonicas(Muestras(r.TIEMPOS[0], v4, v.f), 30);
   const std::vector<double> p2 = Armonicas(Muestras(r.TIEMPOS[1], v7, v.f), 30);
   CompararEspectros(espectros[0], p1, 0.01, "leg voltage");
@@ -241,7 +243,7 @@ TEST_F(Filtros, Circuit10SteadyStateAfterPanelKeys) {
   EXPECT_EQ(u_simul10::P, 11);
 }
 
-void SteadyState11(int barridos, const std::string& teclas) {
+void SteadyState11(int barridos, const std::string& teclas, double holgura = 1.0) {
   const corrida::TRESULTADO r = Correr(u_simul11::RUN_SIMUL11, barridos, teclas);
   ASSERT_EQ(r.VENTANAS.size(), 3u);
   for (const auto& w : r.VENTANAS) ASSERT_EQ(w.size(), 256u);
@@ -258,9 +260,9 @@ void SteadyState11(int barridos, const std::string& teclas) {
   const double pico2 = Pico(Muestras(r.TIEMPOS[1], fase, v.f));
   const double pico3 = Pico(Muestras(r.TIEMPOS[2], corriente, v.f));
   EXPECT_GT(c1.comparadas, 150);
-  EXPECT_LT(c1.error, 0.2) << "leg minus star";
-  EXPECT_LT(c2.error, 0.015 * pico2) << "filtered phase voltage, peak " << pico2;
-  EXPECT_LT(c3.error, 0.015 * pico3) << "output current, peak " << pico3;
+  EXPECT_LT(c1.error, 0.2 * holgura) << "leg minus star";
+  EXPECT_LT(c2.error, 0.015 * holgura * pico2) << "filtered phase voltage, peak " << pico2;
+  EXPECT_LT(c3.error, 0.015 * holgura * pico3) << "output current, peak " << pico3;
   const std::vector<double> p1 = Armonicas(Muestras(r.TIEMPOS[0], u, v.f), 30);
   const std::vector<double> p2 = Armonicas(Muestras(r.TIEMPOS[1], fase, v.f), 30);
   const std::vector<double> p3 = Armonicas(Muestras(r.TIEMPOS[2], corriente, v.f), 30);
@@ -290,6 +292,18 @@ TEST_F(Filtros, Circuit11SteadyStateAfterPanelKeys) {
   EXPECT_NEAR(u_simul11::C0, 2e-5, 1e-15);
   EXPECT_NEAR(u_simul11::R0, 10.0, 1e-12);
   EXPECT_EQ(u_simul11::P, 13);
+}
+
+// Stepped exactly, both filter circuits keep within a fifth of the bounds
+// above on the same truth, at their start values and after the panel keys
+// (what is left is the switching instants' halving and the memories'
+// integration of the step's end points).
+TEST_F(Filtros, ExactMethodSteadyStates) {
+  simul2::METODO = simul2::TMETODO::EXACTO;
+  SteadyState10(100, "", 0.2);
+  SteadyState11(6, "", 0.2);
+  SteadyState11(8, "LLLLLCCCCCCCCCCrrrrrrrrrrPPMMM", 0.2);
+  simul2::METODO = simul2::TMETODO::EULER;
 }
 
 // The first sweep is the transient from zero states: the exact solution from

@@ -148,6 +148,67 @@ TEST_F(Stepping, EulerErrorAgainstAnalyticSolutionsFallsWithTheStep) {
   }
 }
 
+// ---- The same networks, and a ramp, stepped exactly ------------------------
+
+// The ramp t through 1 ohm into 1 F: v = t - 1 + exp(-t), exact for a time
+// function that is a straight line over every step.
+void RampaCirt1() {
+  lib_basi::VG(1, 0, 1, 1.0);  // v1 = RF[1]
+  R(1, 2, 1.0);
+  C(2, 0, 1.0);
+}
+void RampaInicio() {
+  RCInicio();
+  NINDEP = 1;
+}
+double RampaAnalitica(double t) { return t - 1.0 + std::exp(-t); }
+
+// With the exact method every step lands on the analytic solution, whatever
+// its length: the states are the formulated equations' own solution, and a
+// sweep's steps come from the cache once worked out. The step bound is the
+// circuit's own (no stability bound), and a stable network's formulation
+// that does not oscillate keeps it.
+TEST_F(Stepping, ExactMethodLandsOnTheAnalyticSolutionAtEveryStep) {
+  struct Caso {
+    const char* nombre;
+    cytipos::EXTPROC cirt1, cirt2, inicio;
+    double (*analitica)(double);
+  };
+  const Caso casos[] = {
+      {"RC", RCCirt1, filusr::SINACCION, RCInicio, RCAnalitica},
+      {"switched RL", RLCirt1, RLCirt2, RLInicio, RLAnalitica},
+      {"ramp into RC", RampaCirt1, filusr::SINACCION, RampaInicio, RampaAnalitica},
+  };
+  for (const Caso& c : casos) {
+    for (double d : {1.0 / 4, 1.0 / 64}) {
+      SCOPED_TRACE(testing::Message() << c.nombre << ", step " << d);
+      banco::ReinicieMotor();
+      simul2::METODO = simul2::TMETODO::EXACTO;
+      Instale(c.cirt1, c.cirt2, c.inicio);
+      filusr::GANCHOS.FUNCSR = [](double t) { RF[1] = t; };
+      filusr::GANCHOS.PESCA = PescaError;
+      analitica = c.analitica;
+      errorMaximo = 0.0;
+      dtmax0 = d;
+      tfinal = 3.0;
+      ts = 1.0;
+      simul2::PASEO();
+      simul2::METODO = simul2::TMETODO::EULER;
+      EXPECT_EQ(DTMAX, d);
+      EXPECT_GT(T, 3.0);
+      EXPECT_LT(errorMaximo, 1e-13);
+      // Without switching, at most two steps are worked out (the
+      // formulation's own, of no length, kept from the run before, and the
+      // bound); every other is found.
+      if (c.cirt2 == filusr::SINACCION) {
+        EXPECT_LE(simul2::CUENTAS.FALLOS, 2);
+        EXPECT_EQ(simul2::CUENTAS.ACIERTOS + simul2::CUENTAS.FALLOS,
+                  simul2::CUENTAS.ACEPTADOS + simul2::CUENTAS.RECHAZADOS + simul2::CUENTAS.FORMULACIONES);
+      }
+    }
+  }
+}
+
 // ---- Recorders shared by the step sequence tests -------------------------
 
 std::vector<double> tPesca;
@@ -404,6 +465,26 @@ TEST_F(Stepping, StepLimitsThatCannotMakeProgressAreFatal) {
 // Late in a run a step below the resolution of T left the time where it was
 // at every accepted step, for ever (random networks of seeds 1000469 and
 // 1001454, whose near-singular equations have very fast modes).
+// A network that grows without bound (a negative resistance charging the
+// capacitor away from the source) has no finite exact step over a long one:
+// the run ends through the fatal report, which names it.
+TEST_F(Stepping, ExactStepThatOverflowsIsFatal) {
+  Instale(
+      [] {
+        VG(0, 0, 1, 1.0);
+        R(1, 2, -1.0);
+        C(2, 0, 1.0);
+      },
+      filusr::SINACCION, [] {
+        RCInicio();
+        TFINAL = 3000.0;
+        DTMAX0 = 1000.0;
+      });
+  simul2::METODO = simul2::TMETODO::EXACTO;
+  EXPECT_FATAL(simul2::PASEO(), simul2::MENSAJEEXPONENCIAL);
+  simul2::METODO = simul2::TMETODO::EULER;
+}
+
 TEST_F(Stepping, StepTooShortToMoveTheTimeIsFatal) {
   Instale(RCCirt1, filusr::SINACCION, [] {
     RCInicio();
