@@ -110,17 +110,31 @@ void PescaError() {
   CuenteNodosDistintos();
 }
 
+// The ramp t through 1 ohm into 1 F: v = t - 1 + exp(-t), exact for a time
+// function that is a straight line over every step.
+void RampaCirt1() {
+  lib_basi::VG(1, 0, 1, 1.0);  // v1 = RF[1]
+  R(1, 2, 1.0);
+  C(2, 0, 1.0);
+}
+void RampaInicio() {
+  RCInicio();
+  NINDEP = 1;
+}
+double RampaAnalitica(double t) { return t - 1.0 + std::exp(-t); }
+
+// A network with its analytic solution.
+struct Caso {
+  const char* nombre;
+  cytipos::EXTPROC cirt1, cirt2, inicio;
+  double (*analitica)(double);
+};
+const Caso RC{"RC", RCCirt1, filusr::SINACCION, RCInicio, RCAnalitica};
+const Caso RL{"switched RL", RLCirt1, RLCirt2, RLInicio, RLAnalitica};
+const Caso RAMPA{"ramp into RC", RampaCirt1, filusr::SINACCION, RampaInicio, RampaAnalitica};
+
 TEST_F(Stepping, EulerErrorAgainstAnalyticSolutionsFallsWithTheStep) {
-  struct Caso {
-    const char* nombre;
-    cytipos::EXTPROC cirt1, cirt2, inicio;
-    double (*analitica)(double);
-  };
-  const Caso casos[] = {
-      {"RC", RCCirt1, filusr::SINACCION, RCInicio, RCAnalitica},
-      {"switched RL", RLCirt1, RLCirt2, RLInicio, RLAnalitica},
-  };
-  for (const Caso& c : casos) {
+  for (const Caso& c : {RC, RL}) {
     std::vector<double> errores;
     // Power-of-two steps put the switching instant on the step grid.
     for (double d : {1.0 / 16, 1.0 / 32, 1.0 / 64}) {
@@ -148,38 +162,13 @@ TEST_F(Stepping, EulerErrorAgainstAnalyticSolutionsFallsWithTheStep) {
   }
 }
 
-// ---- The same networks, and a ramp, stepped exactly ------------------------
-
-// The ramp t through 1 ohm into 1 F: v = t - 1 + exp(-t), exact for a time
-// function that is a straight line over every step.
-void RampaCirt1() {
-  lib_basi::VG(1, 0, 1, 1.0);  // v1 = RF[1]
-  R(1, 2, 1.0);
-  C(2, 0, 1.0);
-}
-void RampaInicio() {
-  RCInicio();
-  NINDEP = 1;
-}
-double RampaAnalitica(double t) { return t - 1.0 + std::exp(-t); }
-
 // With the exact method every step lands on the analytic solution, whatever
 // its length: the states are the formulated equations' own solution, and a
 // sweep's steps come from the cache once worked out. The step bound is the
 // circuit's own (no stability bound), and a stable network's formulation
 // that does not oscillate keeps it.
 TEST_F(Stepping, ExactMethodLandsOnTheAnalyticSolutionAtEveryStep) {
-  struct Caso {
-    const char* nombre;
-    cytipos::EXTPROC cirt1, cirt2, inicio;
-    double (*analitica)(double);
-  };
-  const Caso casos[] = {
-      {"RC", RCCirt1, filusr::SINACCION, RCInicio, RCAnalitica},
-      {"switched RL", RLCirt1, RLCirt2, RLInicio, RLAnalitica},
-      {"ramp into RC", RampaCirt1, filusr::SINACCION, RampaInicio, RampaAnalitica},
-  };
-  for (const Caso& c : casos) {
+  for (const Caso& c : {RC, RL, RAMPA}) {
     for (double d : {1.0 / 4, 1.0 / 64}) {
       SCOPED_TRACE(testing::Message() << c.nombre << ", step " << d);
       banco::ReinicieMotor();
