@@ -283,6 +283,7 @@ const std::vector<std::string>& MENSAJESMOTOR() {
           std::to_string(simul2::MAXPASADASBEE) + " formulaciones",
       simul2::MENSAJEPASONULO,
       simul2::MENSAJENOFINITO,
+      simul2::MENSAJEEXPONENCIAL,
   };
   return m;
 }

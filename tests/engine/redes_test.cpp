@@ -13,6 +13,7 @@
 #include <map>
 
 #include "banco.h"
+#include "engine/simul2.h"
 #include "redes.h"
 
 namespace {
@@ -29,7 +30,8 @@ struct TCUENTA {
   int FALLOS = 0;
 };
 
-// Runs one seed; a fault is reported with the whole network.
+// Runs one seed (the child steps by the method in force); a fault is
+// reported with the whole network.
 void PRUEBE(uint64_t semilla, TCUENTA& cuenta) {
   const redes::TRED red = redes::GENERAR(semilla);
   const redes::TRESULTADO r = redes::PROBAR(red, kPasos, kSegundos);
@@ -43,7 +45,8 @@ void PRUEBE(uint64_t semilla, TCUENTA& cuenta) {
       break;
     case redes::TDESENLACE::FALLO:
       ++cuenta.FALLOS;
-      ADD_FAILURE() << "seed " << semilla << ": " << r.MENSAJE << "\n" << redes::DESCRIBIR(red);
+      ADD_FAILURE() << "seed " << semilla << (simul2::METODO == simul2::TMETODO::EXACTO ? " (exact)" : "")
+                    << ": " << r.MENSAJE << "\n" << redes::DESCRIBIR(red);
       break;
   }
 }
@@ -110,6 +113,20 @@ TEST(RandomNetworks, FixedSeeds) {
   EXPECT_FALSE(cuenta.FATALES.empty());
 }
 
+// The same networks stepped exactly: each runs or ends through the report
+// just as well (a network that grows without bound may now end on its
+// exponential instead). KORVEL_NETWORK runs one network both ways.
+TEST(RandomNetworks, FixedSeedsSteppedExactly) {
+  TCUENTA cuenta;
+  constexpr uint64_t kRedes = 300;
+  simul2::METODO = simul2::TMETODO::EXACTO;
+  for (uint64_t semilla = 1; semilla <= kRedes; ++semilla) PRUEBE(semilla, cuenta);
+  simul2::METODO = simul2::TMETODO::EULER;
+  INFORME(cuenta, kRedes);
+  EXPECT_GT(cuenta.FINITAS, 0);
+  EXPECT_GT(cuenta.FORMULACIONES, cuenta.FINITAS);
+}
+
 TEST(SoakRandomNetworks, ForMinutes) {
   if (std::getenv("KORVEL_SOAK") == nullptr) GTEST_SKIP() << "long run: set KORVEL_SOAK=1";
   TCUENTA cuenta;
@@ -117,7 +134,10 @@ TEST(SoakRandomNetworks, ForMinutes) {
     const uint64_t semilla = std::strtoull(una, nullptr, 10);
     std::cout << redes::DESCRIBIR(redes::GENERAR(semilla));
     PRUEBE(semilla, cuenta);
-    INFORME(cuenta, 1);
+    simul2::METODO = simul2::TMETODO::EXACTO;
+    PRUEBE(semilla, cuenta);
+    simul2::METODO = simul2::TMETODO::EULER;
+    INFORME(cuenta, 2);
     return;
   }
   const char* minutos = std::getenv("KORVEL_SOAK_MINUTES");
