@@ -402,20 +402,19 @@ void ROTULOS() {
 // noted.
 void TRAZARFILAS() {
   for (TFILA& f : DIBUJO) {
+    double valor;
     if (f.MEMORIA != nullptr) {
       etapas::ACTUAL = etapas::MEMORIAS;
-      const double valor = f.VALOR();
+      valor = f.VALOR();
       f.MEMORIA->TICPASO(variable::T, valor);
       // The circuits list a memory's row first: the traces' stage starts
       // here rather than before the loop, a store fewer per step.
       etapas::ACTUAL = etapas::TRAZOS;
       if (f.CANAL < 0) continue;
-      const double altura = f.ESCALA * valor + f.DESPLAZAMIENTO;
-      ANOTAR(f, altura);
-      trazos::PUNTO(f.CANAL, variable::T, altura);
-      continue;
+    } else {
+      valor = f.VALOR();
     }
-    const double altura = f.ESCALA * f.VALOR() + f.DESPLAZAMIENTO;
+    const double altura = f.ESCALA * valor + f.DESPLAZAMIENTO;
     ANOTAR(f, altura);
     trazos::PUNTO(f.CANAL, variable::T, altura);
   }

@@ -113,8 +113,8 @@ struct TECUACIONES {
   TMETODO METODO = TMETODO::EULER;    // and the method, which a run changes only at its start
   alignas(16) std::array<double, FILASMAX*(cytipos::QNX + cytipos::QNINDEP + 1)> K{};
   // For the exact method, the state rows as x' = A x + B u with the inputs
-  // u = (1, RF[1..nindep]): row i is A's row i (n entries by position) then
-  // B's (1 + nindep), and a hash of them.
+  // u = (1, RF[1..nindep]): A (n x n, states by position) then B (n x
+  // (1 + nindep)), both row by row, and a hash of them.
   std::vector<double> AB;
   uint64_t HASH = 0;
 };
@@ -144,8 +144,9 @@ void COPIEECUACIONES(int32_t n) {
   for (int32_t k = 1; k <= NN; ++k) fila(nodos, k - 1, M[k]);
   ECUACIONES.AB.clear();
   if (METODO != TMETODO::EXACTO) return;
-  for (int32_t i = 1; i <= n; ++i) {
+  for (int32_t i = 1; i <= n; ++i)
     for (int32_t s = 1; s <= n; ++s) ECUACIONES.AB.push_back(M[NN + i][N + s]);
+  for (int32_t i = 1; i <= n; ++i) {
     ECUACIONES.AB.push_back(M[NN + i][colUno]);
     for (int32_t l = 1; l <= NINDEP; ++l) ECUACIONES.AB.push_back(M[NN + i][colUno + l]);
   }
@@ -273,13 +274,8 @@ const exponencial::TDISCRETO& DISCRETO(double dt) {
   p.AB = ECUACIONES.AB;
   p.DT = dt;
   p.USO = ++RELOJEXACTO;
-  // A and B side by side in AB: split them for the discretisation.
-  std::vector<double> a(static_cast<size_t>(n) * n), b(static_cast<size_t>(n) * m);
-  for (int32_t i = 0; i < n; ++i) {
-    std::copy_n(&ECUACIONES.AB[static_cast<size_t>(i) * (n + m)], n, &a[static_cast<size_t>(i) * n]);
-    std::copy_n(&ECUACIONES.AB[static_cast<size_t>(i) * (n + m) + n], m, &b[static_cast<size_t>(i) * m]);
-  }
-  if (!exponencial::DISCRETIZAR(n, m, a.data(), b.data(), dt, p.D)) {
+  const double* a = ECUACIONES.AB.data();
+  if (!exponencial::DISCRETIZAR(n, m, a, a + static_cast<size_t>(n) * n, dt, p.D)) {
     p.HASH = 0;
     p.AB.clear();
     horrores::ERROR(MENSAJEEXPONENCIAL);

@@ -599,11 +599,10 @@ void UCNTRLBARRIDO() {
   }
 }
 
-namespace {
-
 // The after-step poll: a pass (with the pause's passes when it pauses), and
 // with a window the pace's wait.
-void SONDEAR() {
+void UCNTRLPESCA() {
+  PAUSA = false;
   // A slow sweep does not hold a pause or an exit back for long.
   if (DIFERIDA != nullptr && std::chrono::steady_clock::now() - DIFERIDADESDE > ESPERAMAXIMA)
     DIFERIDAAHORA();
@@ -618,13 +617,6 @@ void SONDEAR() {
   // pace the wait runs a pass for each key or click that arrives, as a run
   // at full speed would between its steps.
   if (!headless::Active()) ritmo::PASO(variable::T, [&ULTIMA] { PASADAS(ULTIMA); });
-}
-
-}  // namespace
-
-void UCNTRLPESCA() {
-  PAUSA = false;
-  SONDEAR();
 }
 
 void CAMBIARPALETA() {

@@ -85,7 +85,6 @@ bool ANCLAS(double argumento, double k, double alcance, double portadora, TPAR& 
 
 double SENO(double x, double periodo) { return std::sin(ARGUMENTO(x, periodo)); }
 
-
 // The comparisons with the sine worked out, for the rare evaluation the
 // anchors cannot decide or one whose argument is not a number: the sine is
 // kept as an anchor. Out of line, so the common way through DEBAJOSENO saves

@@ -19,12 +19,6 @@ namespace {
 
 bool valido(int c) { return c >= 0 && c <= NCANALESMAX; }
 
-// A span of zero (or not a number) would divide by zero in every mapping.
-bool spanValido(double desde, double hasta) {
-    const double s = hasta - desde;
-    return s != 0.0 && std::isfinite(s);
-}
-
 void salida() { TERMINEGR(); }
 
 void registrarSalida() {
@@ -51,7 +45,7 @@ bool definaCanal(int DH, int PH, int DV, int PV, double X0, double DX, double Y0
     if (!valido(ACTIVO) || DH <= 0 || DV <= 0) return false;
     const double X2 = X0 + GRIDX * DX;
     const double Y2 = Y0 + GRIDY * DY;
-    if (!spanValido(X0, X2) || !spanValido(Y0, Y2)) return false;
+    if (!SPANVALIDO(X0, X2) || !SPANVALIDO(Y0, Y2)) return false;
     cambiar();
     CUADRO& c = CANAL[ACTIVO];
     const double maxY = wingraph::GetMaxY();
@@ -158,7 +152,7 @@ void SUPERPONGA(int C1, int C2) {
 
 void DEFINAX(int C, double X0, double DX) {
     const double X2 = X0 + GRIDX * DX;
-    if (!valido(C) || !spanValido(X0, X2)) return;
+    if (!valido(C) || !SPANVALIDO(X0, X2)) return;
     cambiar();
     ACTIVO = C;
     CANAL[C].X1 = X0;
@@ -167,7 +161,7 @@ void DEFINAX(int C, double X0, double DX) {
 
 void DEFINAY(int C, double Y0, double DY) {
     const double Y2 = Y0 + GRIDY * DY;
-    if (!valido(C) || !spanValido(Y0, Y2)) return;
+    if (!valido(C) || !SPANVALIDO(Y0, Y2)) return;
     cambiar();
     ACTIVO = C;
     CANAL[C].Y1 = Y0;
@@ -222,7 +216,7 @@ namespace {
 
 // Where LINEA0 marks zero in a channel: false when it marks nothing.
 bool alturaCero(const CUADRO& c, double& z) {
-    if (!spanValido(c.Y1, c.Y2)) return false;
+    if (!SPANVALIDO(c.Y1, c.Y2)) return false;
     z = c.YP1 + (c.YP2 - c.YP1) * c.Y2 / (c.Y2 - c.Y1);
     return !(c.YP2 < z || c.YP1 > z);
 }

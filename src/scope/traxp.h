@@ -2,6 +2,7 @@
 // window, their scales and decorations, and the traces drawn into them.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -87,6 +88,13 @@ void INITIALIZE();
 void INICIEGR();
 void TERMINEGR();
 void INICIECANALES();
+
+// Whether desde..hasta can be a scale's span: not zero, and finite (a span
+// of zero, or not a number, would divide by zero in every mapping).
+inline bool SPANVALIDO(double desde, double hasta) {
+    const double s = hasta - desde;
+    return s != 0.0 && std::isfinite(s);
+}
 
 // Frames. Channel numbers outside 0..NCANALESMAX and scales of zero span are
 // rejected: nothing is drawn and nothing changes.

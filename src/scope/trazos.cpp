@@ -58,12 +58,8 @@ int32_t APIXEL(double v) {
 }
 
 void ESCALAR(TVIVO& v, const CUADRO& c) {
-  const auto util = [](double desde, double hasta) {
-    const double s = hasta - desde;
-    return s != 0.0 && std::isfinite(s);
-  };
   v.ESCALA = CUENTA();
-  v.VALIDA = util(c.X1, c.X2) && util(c.Y1, c.Y2);
+  v.VALIDA = traxp::SPANVALIDO(c.X1, c.X2) && traxp::SPANVALIDO(c.Y1, c.Y2);
   v.X1 = c.X1;
   v.Y2 = c.Y2;
   v.ANCHOP = c.XP2 - c.XP1;
