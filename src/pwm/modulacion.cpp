@@ -87,9 +87,8 @@ double SENO(double x, double periodo) { return std::sin(ARGUMENTO(x, periodo)); 
 
 // The comparisons with the sine worked out, for the rare evaluation the
 // anchors cannot decide or one whose argument is not a number: the sine is
-// kept as an anchor. Out of line, so the common way through DEBAJOSENO saves
-// no registers.
-[[gnu::noinline]] TPAR CONSENO(double k, double portadora, double argumento) {
+// kept as an anchor.
+TPAR CONSENO(double k, double portadora, double argumento) {
   const double seno = std::sin(argumento);
   if (std::isfinite(argumento)) SUCEDE(ANCLAR(argumento, seno));
   return {seno * -k < portadora, seno * k < portadora};
